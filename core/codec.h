@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Every data file is CP932 text. Reading and rewriting a file must give back
+// the bytes the user did not touch, so decoding is lossless and encoding never
+// substitutes silently.
+namespace kurvel::codec {
+
+// A byte that is not part of any CP932 character is carried in memory as one
+// code point of this private-use block (U+F780 + byte - 0x80) and written back
+// as the same byte.
+constexpr char16_t EscapeBase = 0xF700;
+
+QString decode(QByteArrayView bytes);
+
+struct Encoded {
+    QByteArray bytes;
+    QString unencodable; // each character CP932 cannot hold, once, in order of first occurrence
+    bool ok() const { return unencodable.isEmpty(); }
+};
+Encoded encode(QStringView text);
+
+// The JIS-style characters Linux input methods produce, replaced by the
+// characters CP932 text decodes to (〜 becomes ～, and so on).
+QString mapInputVariants(QStringView text);
+
+// "〜 (U+301C)、☃ (U+2603)" for messages that name characters.
+QString describeCharacters(QStringView chars);
+
+} // namespace kurvel::codec

@@ -1,0 +1,112 @@
+#include "core/fileio.h"
+
+#include "core/codec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kurvel::fileio {
+namespace {
+
+QString cannotOpen(const QString &path, const QString &why)
+{
+    return QStringLiteral("ファイル「%1」を開けませんでした。\r\n%2").arg(path, why);
+}
+
+QString cannotWrite(const QString &path, const QString &why)
+{
+    return QStringLiteral("ファイル「%1」に書き込めませんでした。変更は保存されていません。\r\n%2").arg(path, why);
+}
+
+} // namespace
+
+QString unencodableMessage(const QString &path, const QString &chars)
+{
+    return QStringLiteral("ファイル「%1」に保存できない文字があります。\r\n%2\r\n変更は保存されていません。")
+        .arg(path, codec::describeCharacters(chars));
+}
+
+ReadResult readWhole(const QString &path)
+{
+    ReadResult r;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.error = cannotOpen(path, file.errorString());
+        return r;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        r.error = QStringLiteral("ファイル「%1」を読み込めませんでした。\r\n%2").arg(path, file.errorString());
+        return r;
+    }
+    r.text = codec::decode(bytes);
+    return r;
+}
+
+QString writeAll(QIODevice &device, const QByteArray &bytes, const QString &path)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = device.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return cannotWrite(path, device.errorString());
+        done += n;
+    }
+    return {};
+}
+
+QString rewrite(const QString &path, const QString &text)
+{
+    const codec::Encoded enc = codec::encode(text);
+    if (!enc.ok())
+        return unencodableMessage(path, enc.unencodable);
+
+    // QSaveFile would replace a read-only file by renaming over it; the user
+    // protected that file, so leave it alone.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isWritable())
+        return cannotWrite(path, QStringLiteral("ファイルが読み取り専用です。"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return cannotWrite(path, file.errorString());
+    const QString err = writeAll(file, enc.bytes, path);
+    if (!err.isEmpty()) {
+        file.cancelWriting();
+        return err;
+    }
+    if (!file.commit())
+        return cannotWrite(path, file.errorString());
+    return {};
+}
+
+QString append(const QString &path, const QString &text, bool startOnNewLine)
+{
+    const codec::Encoded enc = codec::encode(text);
+    if (!enc.ok())
+        return unencodableMessage(path, enc.unencodable);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return cannotWrite(path, file.errorString());
+    const qint64 oldSize = file.size();
+    QByteArray bytes = enc.bytes;
+    if (startOnNewLine && oldSize > 0) {
+        QByteArray tail(2, '\0');
+        bool endsWithBreak = false;
+        if (file.size() >= 2 && file.seek(file.size() - 2) && file.read(tail.data(), 2) == 2)
+            endsWithBreak = tail == "\r\n";
+        if (!endsWithBreak)
+            bytes.prepend("\r\n");
+        file.seek(file.size());
+    }
+    QString err = writeAll(file, bytes, path);
+    if (err.isEmpty() && !file.flush())
+        err = cannotWrite(path, file.errorString());
+    if (!err.isEmpty())
+        file.resize(oldSize); // a half-written record would be worse than none
+    return err;
+}
+
+} // namespace kurvel::fileio

@@ -1,0 +1,137 @@
+#include "core/platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kurvel::platform {
+namespace {
+
+struct Script {
+    bool active = false;
+    QList<Answer> answers;
+    QStringList fileNames;
+    QStringList directories;
+    QList<Message> messages;
+    QList<QUrl> urls;
+};
+Script &state()
+{
+    static Script s;
+    return s;
+}
+
+QMessageBox::StandardButton toButton(Answer a)
+{
+    switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+Answer ask(QWidget *parent, const Message &m)
+{
+    Script &s = state();
+    if (s.active) {
+        s.messages << m;
+        return s.answers.isEmpty() ? m.defaultAnswer : s.answers.takeFirst();
+    }
+    QMessageBox box(parent);
+    box.setWindowTitle(m.caption.isEmpty() ? QApplication::applicationDisplayName() : m.caption);
+    box.setText(m.text);
+    box.setIcon(m.icon == Icon::Information   ? QMessageBox::Information
+                : m.icon == Icon::Exclamation ? QMessageBox::Warning
+                                              : QMessageBox::NoIcon);
+    switch (m.buttons) {
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    box.setDefaultButton(toButton(m.defaultAnswer));
+    if (m.buttons == Buttons::Ok)
+        box.setEscapeButton(QMessageBox::Ok);
+    switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return m.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+void error(QWidget *parent, const QString &text)
+{
+    ask(parent, text, Buttons::Ok, Icon::Exclamation, QStringLiteral("えらー"));
+}
+
+QString openFileName(QWidget *parent, const QStringList &filters, const QString &directory)
+{
+    Script &s = state();
+    if (s.active)
+        return s.fileNames.isEmpty() ? QString() : s.fileNames.takeFirst();
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(0));
+    dialog.setDirectory(directory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString existingDirectory(QWidget *parent, const QString &prompt)
+{
+    Script &s = state();
+    if (s.active)
+        return s.directories.isEmpty() ? QString() : s.directories.takeFirst();
+    return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(parent, prompt, QString()));
+}
+
+void clipboardClear()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void clipboardSetText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void openUrl(const QUrl &url)
+{
+    Script &s = state();
+    if (s.active) {
+        s.urls << url;
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+namespace script {
+void begin()
+{
+    state() = Script{};
+    state().active = true;
+}
+void end() { state() = Script{}; }
+bool active() { return state().active; }
+void answer(Answer a) { state().answers << a; }
+void fileName(const QString &path) { state().fileNames << path; }
+void directory(const QString &path) { state().directories << path; }
+QList<Message> takeMessages() { return std::exchange(state().messages, {}); }
+QList<QUrl> takeUrls() { return std::exchange(state().urls, {}); }
+} // namespace script
+
+} // namespace kurvel::platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWidget;
+
+// The one seam between the program and the desktop: message boxes, file and
+// folder pickers, the clipboard and the shell. Tests queue answers here so no
+// dialog ever waits for a person.
+namespace kurvel::platform {
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Icon { None, Information, Exclamation };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Message {
+    QString text;
+    QString caption; // empty: the application's title
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    Answer defaultAnswer = Answer::Ok;
+};
+
+Answer ask(QWidget *parent, const Message &message);
+inline Answer ask(QWidget *parent, const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                  const QString &caption = {}, Answer defaultAnswer = Answer::Ok)
+{
+    return ask(parent, Message{text, caption, buttons, icon, defaultAnswer});
+}
+
+// The missing-file and write-failure box: OK, exclamation, caption "えらー".
+void error(QWidget *parent, const QString &text);
+
+QString openFileName(QWidget *parent, const QStringList &filters, const QString &directory);
+QString existingDirectory(QWidget *parent, const QString &prompt);
+
+void clipboardClear();
+void clipboardSetText(const QString &text);
+QString clipboardText();
+
+void openUrl(const QUrl &url);
+
+// Test hooks. While scripted, nothing is shown: questions take the queued
+// answers (or their default when the queue is empty) and everything asked is
+// recorded.
+namespace script {
+void begin();
+void end();
+bool active();
+void answer(Answer a);
+void fileName(const QString &path);
+void directory(const QString &path);
+QList<Message> takeMessages();
+QList<QUrl> takeUrls();
+} // namespace script
+
+} // namespace kurvel::platform
