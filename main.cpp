@@ -1,1 +1,10 @@
-int main() { return 0; }
+#include "core/aplMain.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kurvel"));
+    return aplMain::Main();
+}

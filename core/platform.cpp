@@ -45,7 +45,7 @@ Answer ask(QWidget *parent, const Message &m)
         return s.answers.isEmpty() ? m.defaultAnswer : s.answers.takeFirst();
     }
     QMessageBox box(parent);
-    box.setWindowTitle(m.caption.isEmpty() ? QApplication::applicationDisplayName() : m.caption);
+    box.setWindowTitle(m.caption.isEmpty() ? QStringLiteral("Kurvel") : m.caption);
     box.setText(m.text);
     box.setIcon(m.icon == Icon::Information   ? QMessageBox::Information
                 : m.icon == Icon::Exclamation ? QMessageBox::Warning

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Process-wide state that outlives any window: the program and data folders,
+// the two settings flags and the paths of the three data files.
+extern QString AppDir;         // the program's folder, with a trailing "/"
+extern QString MojiePath;      // the data folder
+extern qint16 TreeMulti;       // 0: a title under its first matching category only
+extern qint16 SeekTip;         // 0: the search tip still goes into the search box
+extern QString MojieDataPath;  // mojidata.txt, the collection
+extern QString TitleIndexPath; // mojiname.txt, the title index
+extern QString FavDataPath;    // mydata.txt, the favourites
+
+namespace aplMain {
+
+inline constexpr auto Version = "1.10";
+inline constexpr auto ProgramFile = "kurvel";
+
+extern QString StoredVersion; // what the store said at start-up
+
+void SetAppDir();
+void LoadSettings();
+void SaveSettings();
+void Upgrade();
+
+// Starts the program: settings, the main window, the first load. Returns the
+// process exit code.
+int Main();
+
+// Conversions of stored text: blanks around the number allowed, fractions
+// rounded half to even; nothing when the text is not a number in range.
+std::optional<qint16> toInt16(const QString &text);
+std::optional<qint32> toInt32(const QString &text);
+
+} // namespace aplMain
+
+namespace kurvel::settings {
+
+// The per-user store: an INI file under the application name "Kurvel".
+QString read(const QString &section, const QString &key);
+void write(const QString &section, const QString &key, const QString &value);
+void sync();
+// Forgets the open store, so that the next access follows QSettings::setPath().
+void reopen();
+
+} // namespace kurvel::settings

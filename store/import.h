@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Appending another file of pictures to the collection.
+namespace kurvel::import {
+
+struct Prepared {
+    QString text;  // what to append, as it will be encoded to CP932
+    QString error; // Japanese, names the file and what is wrong
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the chosen file. Files with a UTF-8 or UTF-16 byte order mark, and
+// valid UTF-8 that is not plain ASCII, are converted; everything else is taken
+// as CP932. Characters CP932 cannot hold refuse the import.
+Prepared prepare(const QString &path);
+Prepared prepareBytes(const QByteArray &bytes, const QString &path);
+
+} // namespace kurvel::import
+
+// The open-file dialog: the filters (the first preselected), starting in the
+// given folder; returns the chosen existing file's full path, or "" on cancel.
+// A successful choice makes the file's folder the current directory.
+QString OpenFileDialog(QWidget *owner, const QStringList &filters, const QString &initialDirectory);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QTextBrowser>
+
+// The board-post view: shows a local HTML page given by its plain path.
+class WebPreview : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    explicit WebPreview(QWidget *parent = nullptr);
+
+    // "about:blank" or a file path. A page without a charset of its own is
+    // CP932, like every file of the program.
+    void Navigate(const QString &location);
+    QString location() const { return m_location; }
+
+private:
+    QString m_location;
+};

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "core/catalog.h"
+#include "store/records.h"
+#include "ui/layout.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class WebPreview;
+
+// The main window. Controls carry the names the rest of the program and the
+// tests know them by; handlers are public slots named control_event.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The window's single instance while it exists.
+    static frmMain *instance();
+
+    // Controls.
+    QToolBar *tlbSystem = nullptr;
+    QTabWidget *sstView = nullptr;
+    QTreeWidget *tvwDorsel = nullptr;
+    QListWidget *lstDorsel = nullptr;
+    QListWidget *lstDorselFav = nullptr;
+    QRadioButton *optSeek[2] = {nullptr, nullptr};
+    QPlainTextEdit *txtSeek = nullptr;
+    QPushButton *cmdSeek = nullptr;
+    QPushButton *cmdSeekEx = nullptr;
+    QListWidget *lstSeek = nullptr;
+    QTabWidget *sstPreview = nullptr;
+    QPlainTextEdit *txtPreview = nullptr;
+    WebPreview *wbrPreview = nullptr;
+    QStatusBar *stbStatus = nullptr;
+    QLabel *stbStatusPanel = nullptr; // the panel keyed "STATUS"
+
+    QMenu *mnuF = nullptr;
+    QMenu *mnuE = nullptr;
+    QMenu *mnuS = nullptr;
+    QMenu *mnuh = nullptr;
+
+    // In-memory texts of the three data files and the last title looked up.
+    QString MojieData;
+    QString FavData;
+    QString TitleIndexText;
+    QString CurrentTitle;
+    QList<kurvel::catalog::TreeItem> TreeItems;
+
+    // Multi-line text boxes hold CR LF text; these read and set it that way.
+    static QString textOf(const QPlainTextEdit *box);
+    static void setTextOf(QPlainTextEdit *box, const QString &text);
+    QString previewText() const;
+    void setPreviewText(const QString &text);
+
+    QAction *action(const QString &name) const;
+    bool isUnloaded() const { return m_unloaded; }
+    bool isBusy() const;
+
+public slots:
+    // Start-up and shutdown.
+    void Form_Load();
+    void Form_Unload();
+    void Form_Resize();
+
+    // Catalogue.
+    void mnuReload_Click();
+    void AddItem(const QString &key, const QString &text);
+    void AddChild(const QString &key, const QString &text);
+    void SetStatus(const QString &text);
+    void tvwDorsel_Expand(QTreeWidgetItem *node);
+    void tvwDorsel_Collapse(QTreeWidgetItem *node);
+
+    // Records.
+    QString GetMojie(const QString &title);
+    QString GetFav(const QString &title);
+    void LoadMojie(const QString &title);
+    void LoadFav(const QString &title);
+    void DelMojie(const QString &title);
+    void DelFav(const QString &title);
+    void mnuDelete_Click();
+    void mnuNewSave_Click();
+    void mnuAppend_Click();
+    void mnuTitleIndex_Click();
+
+    // Search panel.
+    void cmdSeek_Click();
+    void cmdSeekEx_Click();
+    void mnuSeek_Click();
+    void sstView_Click();
+    void txtSeek_GotFocus();
+    void optSeek_Click(int index);
+    void lstSeek_Click();
+    void lstSeek_DblClick();
+
+    // Preview and clipboard.
+    bool BrowserView(const QString &text, const QString &title);
+    void sstPreview_Click();
+    void mnuAllCopy_Click();
+    void mnuCopy_Click();
+    void mnuCut_Click();
+    void mnuPaste_Click();
+
+    // Browsing panes.
+    void tvwDorsel_Click();
+    void tvwDorsel_DblClick();
+    void lstDorsel_Click();
+    void lstDorsel_DblClick();
+    void lstDorselFav_Click();
+    void lstDorselFav_DblClick();
+
+    // Shell.
+    void tlbSystem_ButtonClick(const QString &key);
+    void mnuQuit_Click();
+    void mnuOption_Click();
+    void mnuWeb_Click();
+    void mnuMail_Click();
+    void mnuAbout_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    void setBusy(bool busy);
+    void placeControls();
+    double dpiX() const;
+    double dpiY() const;
+    int px(double twips) const;
+    int py(double twips) const;
+    void reportError(const QString &message);
+    bool rewriteFile(const QString &path, const QString &text);
+    void removeSelectedEntry(QListWidget *list, QString *title);
+    QTreeWidgetItem *findNode(const QString &key) const;
+    void fillTitleList(QListWidget *list, QStringList titles);
+
+    kurvel::layout::Panes m_panes;
+    kurvel::records::RecordStore m_mojieStore;
+    kurvel::records::RecordStore m_favStore;
+    QHash<QString, QTreeWidgetItem *> m_nodes; // structure nodes by key
+    QString m_previewText;     // the text last put into txtPreview, exactly
+    bool m_previewEdited = false;
+    bool m_settingPreview = false;
+    bool m_unloaded = false;
+    bool m_loaded = false;
+};

@@ -1,0 +1,158 @@
+// The commands that write the user's files. Each leaves what it did not
+// target byte for byte as it was, and says so when a file cannot be written.
+#include "ui/frmMain.h"
+
+#include "core/aplMain.h"
+#include "core/codec.h"
+#include "core/fileio.h"
+#include "core/platform.h"
+#include "store/import.h"
+#include "ui/frmSave.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace kurvel;
+
+void frmMain::mnuTitleIndex_Click()
+{
+    setBusy(true);
+    if (MojieData.isEmpty()) {
+        setBusy(false);
+        return;
+    }
+    QStringList titles = records::markerTitles(MojieData);
+    catalog::sortTitles(titles);
+    {
+        const QSignalBlocker block(lstDorsel);
+        lstDorsel->clear();
+        lstDorsel->addItems(titles);
+    }
+    QString text;
+    for (const QString &t : std::as_const(titles))
+        text += t + QStringLiteral("\r\n");
+    if (rewriteFile(TitleIndexPath, text)) {
+        const fileio::ReadResult back = fileio::readWhole(TitleIndexPath);
+        if (back.ok())
+            TitleIndexText = back.text;
+        else
+            reportError(back.error);
+    }
+    setBusy(false);
+}
+
+void frmMain::removeSelectedEntry(QListWidget *list, QString *title)
+{
+    const int row = list->currentRow();
+    if (row < 0)
+        return;
+    *title = list->item(row)->text();
+    const QSignalBlocker block(list);
+    delete list->takeItem(row);
+}
+
+void frmMain::mnuDelete_Click()
+{
+    const QString question = QStringLiteral("この操作は取り消せません\r\n続行してもよろしいですか？");
+    if (platform::ask(this, question, platform::Buttons::OkCancel) != platform::Answer::Ok)
+        return;
+
+    QString mojieTitle;
+    QString favTitle;
+    switch (sstView->currentIndex()) {
+    case 0:
+        if (const QTreeWidgetItem *node = tvwDorsel->currentItem();
+            node && node->data(0, Qt::UserRole).toString().isEmpty())
+            mojieTitle = node->text(0);
+        break;
+    case 1:
+        removeSelectedEntry(lstDorsel, &mojieTitle);
+        break;
+    case 2:
+        removeSelectedEntry(lstDorselFav, &favTitle);
+        break;
+    case 3:
+        removeSelectedEntry(lstSeek, optSeek[0]->isChecked() ? &mojieTitle : &favTitle);
+        break;
+    default:
+        break;
+    }
+    // An empty title counts as "nothing selected", as it always has.
+    if (mojieTitle.isEmpty() && favTitle.isEmpty()) {
+        platform::ask(this, QStringLiteral("何も選ばれていません"));
+        return;
+    }
+    if (!mojieTitle.isEmpty())
+        DelMojie(mojieTitle);
+    else
+        DelFav(favTitle);
+}
+
+void frmMain::DelMojie(const QString &title)
+{
+    const records::Span span = m_mojieStore.lookup(MojieData, title);
+    if (!span.found)
+        return;
+    QString data = MojieData;
+    const int removed = records::removeRecord(data, span);
+    QString index = TitleIndexText;
+    // One index line per record removed, so a second record with the same
+    // title stays listed.
+    records::removeIndexLines(index, title, removed);
+    // Memory follows the disk: a text is replaced only once its file holds it.
+    if (!rewriteFile(TitleIndexPath, index))
+        return;
+    TitleIndexText = index;
+    if (!rewriteFile(MojieDataPath, data))
+        return;
+    MojieData = data;
+}
+
+void frmMain::DelFav(const QString &title)
+{
+    const records::Span span = m_favStore.lookup(FavData, title);
+    if (!span.found)
+        return;
+    QString data = FavData;
+    records::removeRecord(data, span);
+    if (rewriteFile(FavDataPath, data))
+        FavData = data;
+}
+
+void frmMain::mnuNewSave_Click()
+{
+    auto *dialog = new frmSave(this);
+    dialog->show();
+}
+
+void frmMain::mnuAppend_Click()
+{
+    const QStringList filters = {QStringLiteral("テキストファイル(*.TXT)"),
+                                 QStringLiteral("全てのﾌｧｲﾙ(*.*)")};
+    const QString path = OpenFileDialog(this, filters, QDir::currentPath());
+    if (path.isEmpty())
+        return;
+
+    const import::Prepared prepared = import::prepare(path);
+    if (!prepared.ok()) {
+        reportError(prepared.error);
+        return;
+    }
+    const QString err = fileio::append(MojieDataPath, prepared.text, true);
+    if (!err.isEmpty()) {
+        reportError(err);
+        return;
+    }
+    const fileio::ReadResult back = fileio::readWhole(MojieDataPath);
+    if (!back.ok()) {
+        reportError(back.error);
+        return;
+    }
+    MojieData = back.text;
+    mnuTitleIndex_Click();
+    mnuReload_Click();
+}

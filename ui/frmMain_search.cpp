@@ -1,0 +1,148 @@
+// The search panel: title search, data search and their small handlers.
+#include "ui/frmMain.h"
+
+#include "core/aplMain.h"
+#include "core/platform.h"
+#include "search/search.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace kurvel;
+
+namespace {
+
+QStringList entriesOf(const QListWidget *list)
+{
+    QStringList out;
+    out.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+void frmMain::cmdSeek_Click()
+{
+    const QString text = textOf(txtSeek);
+    if (text.isEmpty())
+        return;
+    const QStringList terms = search::splitTerms(text);
+    lstSeek->clear();
+    setBusy(true);
+    const QListWidget *source = optSeek[0]->isChecked() ? lstDorsel : lstDorselFav;
+    const QStringList found = search::titleSearch(entriesOf(source), terms);
+    {
+        const QSignalBlocker block(lstSeek);
+        lstSeek->addItems(found);
+    }
+    SeekTip = 1;
+    setBusy(false);
+}
+
+void frmMain::cmdSeekEx_Click()
+{
+    if (textOf(txtSeek).isEmpty())
+        return;
+    const QString question = QStringList{QStringLiteral("この処理はベラヴォーに時間がかかります"),
+                                         QStringLiteral("すべての文字絵をロードし、その中をand検索するためです"),
+                                         QStringLiteral("検索を開始してもよろしいですか？")}
+                                 .join(QStringLiteral("\r\n"));
+    if (platform::ask(this, question, platform::Buttons::YesNo, platform::Icon::None, QString(),
+                      platform::Answer::Yes) != platform::Answer::Yes)
+        return;
+
+    const QStringList terms = search::splitTerms(textOf(txtSeek));
+    lstSeek->clear();
+    setBusy(true);
+    const bool collection = optSeek[0]->isChecked();
+    const QStringList source = entriesOf(collection ? lstDorsel : lstDorselFav);
+
+    // The caption is the only sign of life; repaint it now and then so the
+    // user sees it move, without letting other input in.
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    const auto progress = [&](qsizetype i, qsizetype n) {
+        cmdSeekEx->setText(QString::number(i) + QLatin1Char('/') + QString::number(n));
+        if (sinceRepaint.elapsed() >= 100) {
+            cmdSeekEx->repaint();
+            sinceRepaint.restart();
+        }
+    };
+    const auto fetch = [&](const QString &title) { return collection ? GetMojie(title) : GetFav(title); };
+    const QStringList found = search::dataSearch(source, terms, fetch, progress);
+    {
+        const QSignalBlocker block(lstSeek);
+        lstSeek->addItems(found);
+    }
+    SeekTip = 1;
+    cmdSeekEx->setText(QStringLiteral("データ検索(&T)"));
+    setBusy(false);
+}
+
+void frmMain::mnuSeek_Click()
+{
+    sstView->setCurrentIndex(3);
+    txtSeek->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMain::sstView_Click()
+{
+    if (sstView->currentIndex() == 3)
+        txtSeek->setFocus(Qt::TabFocusReason);
+}
+
+void frmMain::txtSeek_GotFocus()
+{
+    txtSeek->selectAll();
+}
+
+void frmMain::optSeek_Click(int index)
+{
+    Q_UNUSED(index)
+    lstSeek->clear();
+}
+
+void frmMain::lstSeek_Click()
+{
+    const QListWidgetItem *item = lstSeek->currentItem();
+    if (!item)
+        return;
+    const bool collection = optSeek[0]->isChecked();
+    const QString title = item->text();
+    setWindowTitle(QStringLiteral("Kurvel - ") + title);
+    if (collection)
+        LoadMojie(title);
+    else
+        LoadFav(title);
+}
+
+void frmMain::lstSeek_DblClick()
+{
+    mnuAllCopy_Click();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtSeek) {
+        if (event->type() == QEvent::FocusIn) {
+            txtSeek_GotFocus();
+        } else if (event->type() == QEvent::KeyPress) {
+            // Shift is read from the Enter key's own event, so a Shift released
+            // in another control cannot leave the quick search switched on.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & Qt::ShiftModifier)) {
+                cmdSeek_Click();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

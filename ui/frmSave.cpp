@@ -1,0 +1,167 @@
+#include "ui/frmSave.h"
+
+#include "core/aplMain.h"
+#include "core/codec.h"
+#include "core/fileio.h"
+#include "core/platform.h"
+#include "store/records.h"
+#include "ui/frmMain.h"
+#include "ui/layout.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kurvel;
+
+frmSave::frmSave(frmMain *main)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("frmSave"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("新規保存"));
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    auto tw = [dpi](double twips) { return qRound(layout::twipsToPixels(twips, dpi)); };
+    auto place = [&](QWidget *w, int l, int t, int wd, int h) { w->setGeometry(tw(l), tw(t), tw(wd), tw(h)); };
+    setFixedSize(tw(6225), tw(4980));
+
+    txtTitle = new QLineEdit(this);
+    txtTitle->setObjectName(QStringLiteral("txtTitle"));
+    place(txtTitle, 840, 120, 5295, 270);
+    txtAuthor = new QLineEdit(this);
+    txtAuthor->setObjectName(QStringLiteral("txtAuthor"));
+    txtAuthor->setEnabled(false);
+    QPalette pal = txtAuthor->palette();
+    pal.setColor(QPalette::Disabled, QPalette::Base, pal.color(QPalette::Window));
+    txtAuthor->setPalette(pal);
+    place(txtAuthor, 840, 480, 5295, 270);
+    optSave[0] = new QRadioButton(QStringLiteral("文字絵データ(&M)"), this);
+    optSave[0]->setObjectName(QStringLiteral("optSave(0)"));
+    optSave[0]->setChecked(true);
+    place(optSave[0], 840, 840, 2655, 300);
+    optSave[1] = new QRadioButton(QStringLiteral("お気に入り(&F)"), this);
+    optSave[1]->setObjectName(QStringLiteral("optSave(1)"));
+    place(optSave[1], 3480, 840, 2655, 300);
+    txtMojie = new QPlainTextEdit(this);
+    txtMojie->setObjectName(QStringLiteral("txtMojie"));
+    txtMojie->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtMojie->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMojie->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMojie->setTabChangesFocus(true);
+    QFont f;
+    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Monapo"),
+                   QStringLiteral("IPAPGothic")});
+    f.setPointSize(12);
+    txtMojie->setFont(f);
+    place(txtMojie, 120, 1200, 6015, 3255);
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setAutoDefault(false);
+    place(cmdOk, 3360, 4560, 1335, 315);
+    cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    place(cmdCancel, 4800, 4560, 1335, 315);
+    const char *labels[] = {"タイトル", "作者", "保存先"};
+    const int geo[3][4] = {{120, 180, 585, 180}, {120, 540, 360, 180}, {120, 900, 540, 180}};
+    for (int i = 0; i < 3; ++i) {
+        lblStatic[i] = new QLabel(QString::fromUtf8(labels[i]), this);
+        lblStatic[i]->setObjectName(QStringLiteral("lblStatic(%1)").arg(i));
+        place(lblStatic[i], geo[i][0], geo[i][1], geo[i][2], geo[i][3]);
+    }
+    setTabOrder(txtTitle, txtAuthor);
+    setTabOrder(txtAuthor, optSave[0]);
+    setTabOrder(optSave[0], optSave[1]);
+    setTabOrder(optSave[1], txtMojie);
+    setTabOrder(txtMojie, cmdOk);
+    setTabOrder(cmdOk, cmdCancel);
+
+    connect(cmdOk, &QPushButton::clicked, this, &frmSave::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSave::cmdCancel_Click);
+    Form_Load();
+}
+
+frmSave::~frmSave()
+{
+    Form_Unload();
+}
+
+void frmSave::Form_Load()
+{
+    m_main->setEnabled(false);
+}
+
+void frmSave::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_main->setEnabled(true);
+}
+
+void frmSave::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+QString frmSave::refusal(const QString &title, const QString &picture)
+{
+    if (title.contains(QLatin1Char('\r')) || title.contains(QLatin1Char('\n')))
+        return QStringLiteral("タイトルに改行は使えません。");
+    if (title.contains(records::EndMarker))
+        return QStringLiteral("タイトルに「[END]」は使えません。");
+    if (picture.contains(records::EndMarker))
+        return QStringLiteral("文字絵に「[END]」は使えません。そこで文字絵が終わってしまいます。");
+    const QStringList lines = picture.split(QStringLiteral("\r\n"));
+    for (const QString &line : lines)
+        if (line.startsWith(records::MarkerPrefix))
+            return QStringLiteral("文字絵の行を「[MojieName=」で始めることはできません。別の文字絵の始まりと見なされます。");
+    const codec::Encoded enc = codec::encode(title + picture);
+    if (!enc.ok())
+        return QStringLiteral("Shift-JISで保存できない文字があります。\r\n") +
+               codec::describeCharacters(enc.unencodable);
+    return {};
+}
+
+void frmSave::cmdOk_Click()
+{
+    const QString title = txtTitle->text();
+    const QString picture = frmMain::textOf(txtMojie);
+    if (title.isEmpty() || picture.isEmpty()) {
+        platform::ask(this, QStringLiteral("入力に不備があります"));
+        return;
+    }
+    if (const QString why = refusal(title, picture); !why.isEmpty()) {
+        platform::ask(this, why);
+        return;
+    }
+    const bool collection = optSave[0]->isChecked();
+    const QString record = records::recordText(title, picture);
+    const QString target = collection ? MojieDataPath : FavDataPath;
+    if (const QString err = fileio::append(target, record, true); !err.isEmpty()) {
+        platform::error(this, err);
+        return;
+    }
+    if (collection) {
+        if (const QString err = fileio::append(TitleIndexPath, title + QStringLiteral("\r\n"), true); !err.isEmpty()) {
+            platform::error(this, err);
+            return;
+        }
+    }
+    const QString question = QStringLiteral("書き込み完了\r\n文字絵データをリロードしますか？");
+    if (platform::ask(this, question, platform::Buttons::YesNo) == platform::Answer::Yes)
+        m_main->mnuReload_Click();
+    close();
+}
+
+void frmSave::cmdCancel_Click()
+{
+    close();
+}

@@ -1,0 +1,172 @@
+#include "ui/frmSetting.h"
+
+#include "core/aplMain.h"
+#include "core/platform.h"
+#include "ui/frmMain.h"
+#include "ui/layout.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace kurvel;
+
+QString TrimLeadingBreaks(const QString &text)
+{
+    if (!text.contains(QChar(0)))
+        return text;
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QChar(0) || text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')))
+        ++i;
+    return text.mid(i);
+}
+
+QString CutAtNul(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+QString CleanPath(const QString &text)
+{
+    return CutAtNul(TrimLeadingBreaks(text));
+}
+
+QString BrowseForFolder(QWidget *form)
+{
+    // Any length is taken whole; an empty answer means nothing was chosen.
+    return platform::existingDirectory(form, QStringLiteral("ﾌｫﾙﾀﾞを選択してください"));
+}
+
+frmSetting::frmSetting(frmMain *main)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , m_main(main)
+{
+    setObjectName(QStringLiteral("frmSetting"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("設定"));
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    auto tw = [dpi](double twips) { return qRound(layout::twipsToPixels(twips, dpi)); };
+    auto place = [&](QWidget *w, int l, int t, int wd, int h) { w->setGeometry(tw(l), tw(t), tw(wd), tw(h)); };
+    setFixedSize(tw(5865), tw(5925));
+
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    place(cmdOk, 3000, 5520, 1335, 315);
+    cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    place(cmdCancel, 4440, 5520, 1335, 315);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    place(SSTab1, 120, 120, 5655, 5295);
+    auto *page = new QWidget;
+    SSTab1->addTab(page, QStringLiteral("全般"));
+    // Positions inside the tab control count from its outer edge.
+    const int strip = SSTab1->tabBar() ? SSTab1->tabBar()->sizeHint().height() : tw(360);
+    auto placeIn = [&](QWidget *w, int l, int t, int wd, int h) {
+        w->setGeometry(tw(l), qMax(0, tw(t) - strip), tw(wd), tw(h));
+    };
+
+    auto *where = new QGroupBox(QStringLiteral("文字絵データの場所"), page);
+    where->setObjectName(QStringLiteral("fraPath"));
+    placeIn(where, 120, 480, 5415, 855);
+    txtMojiePath = new QLineEdit(where);
+    txtMojiePath->setObjectName(QStringLiteral("txtMojiePath"));
+    place(txtMojiePath, 120, 360, 4815, 270);
+    cmdPath = new QPushButton(QStringLiteral("..."), where);
+    cmdPath->setObjectName(QStringLiteral("cmdPath"));
+    cmdPath->setAutoDefault(false);
+    place(cmdPath, 5040, 360, 255, 255);
+
+    auto *tree = new QGroupBox(QStringLiteral("ツリー表示"), page);
+    tree->setObjectName(QStringLiteral("fraTree"));
+    placeIn(tree, 120, 1440, 5415, 1695);
+    chkMulti = new QCheckBox(QStringLiteral("複数項目への登録を許可する(&W)"), tree);
+    chkMulti->setObjectName(QStringLiteral("chkMulti"));
+    place(chkMulti, 240, 240, 4935, 255);
+    lblStatic5 = new QLabel(
+        QStringLiteral("※このオプションを有効にすると「モナーvsギコ」というAAを「モナー」項目と「ギコ」項目に登録します。"
+                       "無効の場合は上位に表示されている項目にしか表示しなくなります。"
+                       "なお、この設定を有効にするとツリー構築にかかる時間が多少増えます。"),
+        tree);
+    lblStatic5->setObjectName(QStringLiteral("lblStatic(5)"));
+    lblStatic5->setWordWrap(true);
+    lblStatic5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(lblStatic5, 240, 600, 4455, 945);
+
+    setTabOrder(cmdCancel, cmdOk);
+    setTabOrder(cmdOk, SSTab1);
+    setTabOrder(SSTab1, chkMulti);
+    setTabOrder(chkMulti, txtMojiePath);
+    setTabOrder(txtMojiePath, cmdPath);
+
+    connect(cmdOk, &QPushButton::clicked, this, &frmSetting::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::cmdCancel_Click);
+    connect(cmdPath, &QPushButton::clicked, this, &frmSetting::cmdPath_Click);
+    Form_Load();
+    cmdCancel->setFocus(Qt::OtherFocusReason);
+}
+
+frmSetting::~frmSetting()
+{
+    Form_Unload();
+}
+
+void frmSetting::Form_Load()
+{
+    m_main->setEnabled(false);
+    txtMojiePath->setText(MojiePath);
+    chkMulti->setChecked(TreeMulti != 0);
+}
+
+void frmSetting::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_main->setEnabled(true);
+}
+
+void frmSetting::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmSetting::keyPressEvent(QKeyEvent *event)
+{
+    // There is no cancel button: Escape does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmSetting::cmdOk_Click()
+{
+    MojiePath = txtMojiePath->text();
+    TreeMulti = chkMulti->isChecked() ? 1 : 0;
+    close();
+}
+
+void frmSetting::cmdCancel_Click()
+{
+    close();
+}
+
+void frmSetting::cmdPath_Click()
+{
+    const QString p = CleanPath(BrowseForFolder(this));
+    if (!p.isEmpty())
+        txtMojiePath->setText(p);
+}

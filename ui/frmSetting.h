@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class frmMain;
+
+// The data folder and the tree option. Modeless; the main window is disabled
+// while it exists. Changes live in memory until the program ends.
+class frmSetting : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmSetting(frmMain *main);
+    ~frmSetting() override;
+
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QTabWidget *SSTab1 = nullptr;
+    QLineEdit *txtMojiePath = nullptr;
+    QPushButton *cmdPath = nullptr;
+    QCheckBox *chkMulti = nullptr;
+    QLabel *lblStatic5 = nullptr;
+
+public slots:
+    void Form_Load();
+    void Form_Unload();
+    void cmdOk_Click();
+    void cmdCancel_Click();
+    void cmdPath_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    frmMain *m_main;
+    bool m_unloaded = false;
+};
+
+// The folder browser's answer, cleaned: the leading run of NUL, CR and LF is
+// dropped when the text holds a NUL, then everything from the first NUL on.
+QString CleanPath(const QString &text);
+QString TrimLeadingBreaks(const QString &text);
+QString CutAtNul(const QString &text);
+QString BrowseForFolder(QWidget *form);

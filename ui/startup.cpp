@@ -1,0 +1,32 @@
+#include "core/aplMain.h"
+#include "core/platform.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+
+#include <exception>
+
+int aplMain::Main()
+{
+    frmMain *window = nullptr;
+    try {
+        SetAppDir();
+        LoadSettings();
+        if (StoredVersion != QLatin1String(Version))
+            Upgrade();
+        if (MojiePath.isEmpty())
+            MojiePath = AppDir;
+        window = new frmMain;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->Form_Load();
+    } catch (const std::exception &) {
+        kurvel::platform::ask(nullptr, QStringLiteral("ランタイムが不足しているかもしれません\r\n終了します"));
+        delete window;
+        return 1;
+    }
+    if (window->isUnloaded()) {
+        delete window;
+        return 0;
+    }
+    return QApplication::exec();
+}
