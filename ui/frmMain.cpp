@@ -91,6 +91,9 @@ void frmMain::buildControls()
     sstView = new QTabWidget(central);
     sstView->setObjectName(QStringLiteral("sstView"));
     sstView->setTabPosition(QTabWidget::East);
+    // All four tabs stay in one row along the edge, as designed.
+    sstView->setUsesScrollButtons(false);
+    sstView->setElideMode(Qt::ElideRight);
 
     auto page = [](QTabWidget *tabs, const QString &caption) {
         auto *w = new QWidget;
