@@ -12,7 +12,8 @@ namespace kurvel::search {
 QStringList splitTerms(const QString &text);
 
 // AND rule: every term occurs in the item as an exact substring. An empty term
-// occurs in every non-empty item and in no empty one.
+// occurs in every non-empty item and in no empty one, so an empty item never
+// matches; with no terms at all every non-empty item does.
 bool matchesAll(QStringView item, const QStringList &terms);
 
 // Titles of the source that match, in source order, duplicates kept.
