@@ -45,12 +45,25 @@ public:
     Span lookup(QStringView title) const;
     const QString &buffer() const { return m_buffer; }
 
+    // Names longer than this are not hashed; their markers are kept in
+    // m_unclosed and compared directly.
+    static constexpr qsizetype MaxHashedName = 4096;
+
 private:
+    // Markers that share one name, as indexes into m_markers.
+    struct NameChain {
+        qsizetype first = -1;
+        qsizetype last = -1;
+    };
+
+    bool matchesAt(qsizetype markerPos, QStringView title) const;
+
     bool m_built = false;
     QString m_buffer;
     QList<qsizetype> m_markers; // every "[MojieName=", ascending
+    QList<qsizetype> m_nextSame; // per marker: the next marker with the same name, or -1
     QList<qsizetype> m_ends;    // every "[END]", ascending
-    QHash<QStringView, qsizetype> m_firstByName; // text up to the next "]" -> first marker
+    QHash<QStringView, NameChain> m_firstByName; // text up to the next "]" -> its markers
     QList<qsizetype> m_unclosed; // markers with no "]" within reach of the hash
 };
 
