@@ -110,7 +110,7 @@ void TestCatalog::joinPathRule_data()
 
     QTest::newRow("separator added") << "/data/aa" << "mojidata.txt" << "/data/aa/mojidata.txt";
     QTest::newRow("trailing separator not doubled") << "/data/aa/" << "mojidata.txt" << "/data/aa/mojidata.txt";
-    QTest::newRow("only one trailing separator is trusted") << "/data/aa//" << "mydata.txt" << "/data/aa//mydata.txt";
+    QTest::newRow("doubled separator left as given") << "/data/aa//" << "mydata.txt" << "/data/aa//mydata.txt";
     QTest::newRow("japanese folder name") << "/home/猫/文字絵" << "mojiname.txt" << "/home/猫/文字絵/mojiname.txt";
     QTest::newRow("empty folder is the root") << "" << "mojidata.txt" << "/mojidata.txt";
     QTest::newRow("root folder") << "/" << "mojidata.txt" << "/mojidata.txt";
