@@ -6,11 +6,9 @@
 #include "core/fileio.h"
 #include "store/records.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QFile>
 #include <QTemporaryDir>
-
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -109,8 +107,8 @@ public:
         for (const Run &run : runs) {
             // In seconds, whatever unit each benchmark reports in.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_medians[run.run_name.function_name]
+                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }

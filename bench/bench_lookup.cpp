@@ -6,10 +6,8 @@
 #include "core/codec.h"
 #include "store/records.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QFile>
-
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -111,8 +109,8 @@ public:
         for (const Run &run : runs) {
             // In seconds, whatever unit each benchmark reports in.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_medians[run.run_name.function_name]
+                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }

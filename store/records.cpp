@@ -1,7 +1,6 @@
 #include "store/records.h"
 
 #include <QStringMatcher>
-
 #include <algorithm>
 
 namespace kurvel::records {
@@ -55,12 +54,13 @@ QString bodyOf(QStringView buffer, const Span &span)
 
 void MarkerIndex::rebuild(const QString &buffer)
 {
-    m_buffer = buffer;
+    // The names are views into m_buffer: drop them before it changes.
+    m_firstByName.clear();
     m_markers.clear();
     m_nextSame.clear();
     m_ends.clear();
-    m_firstByName.clear();
     m_unclosed.clear();
+    m_buffer = buffer;
 
     const QStringView text(m_buffer);
     // The first "]" after the latest name start, found once and reused by

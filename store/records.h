@@ -19,7 +19,7 @@ inline constexpr QStringView EndMarker = u"[END]";
 struct Span {
     bool found = false;
     qsizetype markerPos = -1; // where the marker text starts
-    qsizetype endPos = -1;    // where the "[END]" starts
+    qsizetype endPos = -1; // where the "[END]" starts
     qsizetype bodyStart = 0;
     qsizetype bodyLength = 0;
 };
@@ -62,7 +62,7 @@ private:
     QString m_buffer;
     QList<qsizetype> m_markers; // every "[MojieName=", ascending
     QList<qsizetype> m_nextSame; // per marker: the next marker with the same name, or -1
-    QList<qsizetype> m_ends;    // every "[END]", ascending
+    QList<qsizetype> m_ends; // every "[END]", ascending
     QHash<QStringView, NameChain> m_firstByName; // text up to the next "]" -> its markers
     QList<qsizetype> m_unclosed; // markers with no "]" within reach of the hash
 };

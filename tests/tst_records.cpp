@@ -52,7 +52,7 @@ QString disagreement(const QString &buffer, records::MarkerIndex &index, QString
         return {};
     return QStringLiteral("title \"%1\": plain %2 \"%3\", index %4 \"%5\"; buffer \"%6\"")
         .arg(visible(title), describe(expected), visible(expectedBody), describe(actual), visible(actualBody),
-             visible(buffer));
+            visible(buffer));
 }
 
 // Small alphabets, so markers, "]" and "[END]" collide in every way.
@@ -74,11 +74,24 @@ const QStringList TitlePool = {
 };
 
 const QStringList Tokens = {
-    QStringLiteral("[MojieName="), QStringLiteral("[MojieName="), QStringLiteral("[END]"), QStringLiteral("[END]"),
-    QStringLiteral("]"),           QStringLiteral("]"),           QStringLiteral("\r\n"),  QStringLiteral("\r\n"),
-    QStringLiteral("\n"),          QStringLiteral("\r"),          QStringLiteral("["),     QStringLiteral("a"),
-    QStringLiteral("b"),           QStringLiteral("ab"),          QStringLiteral("[E"),    QStringLiteral("ND]"),
-    QStringLiteral("[Mojie"),      QStringLiteral("やる夫"),
+    QStringLiteral("[MojieName="),
+    QStringLiteral("[MojieName="),
+    QStringLiteral("[END]"),
+    QStringLiteral("[END]"),
+    QStringLiteral("]"),
+    QStringLiteral("]"),
+    QStringLiteral("\r\n"),
+    QStringLiteral("\r\n"),
+    QStringLiteral("\n"),
+    QStringLiteral("\r"),
+    QStringLiteral("["),
+    QStringLiteral("a"),
+    QStringLiteral("b"),
+    QStringLiteral("ab"),
+    QStringLiteral("[E"),
+    QStringLiteral("ND]"),
+    QStringLiteral("[Mojie"),
+    QStringLiteral("やる夫"),
 };
 
 QString pick(QRandomGenerator &rng, const QStringList &list)
@@ -155,8 +168,7 @@ QStringList titlesToTry(QRandomGenerator &rng, const QString &buffer)
 {
     QStringList titles = TitlePool;
     const QStringView text(buffer);
-    for (qsizetype p = text.indexOf(records::MarkerPrefix); p >= 0;
-         p = text.indexOf(records::MarkerPrefix, p + 1)) {
+    for (qsizetype p = text.indexOf(records::MarkerPrefix); p >= 0; p = text.indexOf(records::MarkerPrefix, p + 1)) {
         const qsizetype nameStart = p + records::MarkerPrefix.size();
         qsizetype close = nameStart - 1;
         for (int k = 0; k < 3; ++k) {
@@ -231,14 +243,15 @@ void TestRecords::lookup_data()
     QTest::newRow("title without a record") << a + b << QStringLiteral("c") << false << qsizetype(-1) << QString();
     QTest::newRow("first record") << a + b << QStringLiteral("a") << true << qsizetype(0) << QStringLiteral("A\r\n");
     QTest::newRow("second record") << a + b << QStringLiteral("b") << true << a.size() << QStringLiteral("B\r\n");
-    QTest::newRow("Japanese title")
-        << codec::decode(test::sjis(a + record(QStringLiteral("やる夫 01"), QStringLiteral("　∧＿∧\r\n"))))
-        << QStringLiteral("やる夫 01") << true << a.size() << QStringLiteral("　∧＿∧\r\n");
+    QTest::newRow("Japanese title") << codec::decode(
+        test::sjis(a + record(QStringLiteral("やる夫 01"), QStringLiteral("　∧＿∧\r\n"))))
+                                    << QStringLiteral("やる夫 01") << true << a.size() << QStringLiteral("　∧＿∧\r\n");
     QTest::newRow("same title twice: the first wins")
         << a + record(QStringLiteral("a"), QStringLiteral("other\r\n")) << QStringLiteral("a") << true << qsizetype(0)
         << QStringLiteral("A\r\n");
     QTest::newRow("title that begins another title")
-        << record(QStringLiteral("abc"), QStringLiteral("C\r\n")) + record(QStringLiteral("ab"), QStringLiteral("B\r\n"))
+        << record(QStringLiteral("abc"), QStringLiteral("C\r\n"))
+            + record(QStringLiteral("ab"), QStringLiteral("B\r\n"))
         << QStringLiteral("ab") << true << record(QStringLiteral("abc"), QStringLiteral("C\r\n")).size()
         << QStringLiteral("B\r\n");
     QTest::newRow("title and ] begin another marker")
@@ -248,7 +261,8 @@ void TestRecords::lookup_data()
         << record(QStringLiteral("a]b"), QStringLiteral("X\r\n")) << QStringLiteral("a]b") << true << qsizetype(0)
         << QStringLiteral("X\r\n");
     QTest::newRow("title with ] after a marker of the same name")
-        << record(QStringLiteral("a]c"), QStringLiteral("C\r\n")) + record(QStringLiteral("a]b"), QStringLiteral("X\r\n"))
+        << record(QStringLiteral("a]c"), QStringLiteral("C\r\n"))
+            + record(QStringLiteral("a]b"), QStringLiteral("X\r\n"))
         << QStringLiteral("a]b") << true << record(QStringLiteral("a]c"), QStringLiteral("C\r\n")).size()
         << QStringLiteral("X\r\n");
     QTest::newRow("marker text inside an earlier body")
@@ -257,9 +271,8 @@ void TestRecords::lookup_data()
     QTest::newRow("marker text in mid-line: body starts two past ]")
         << record(QStringLiteral("x"), QStringLiteral("[MojieName=b]cdef\r\n")) + b << QStringLiteral("b") << true
         << qsizetype(15) << QStringLiteral("ef\r\n");
-    QTest::newRow("title containing [END] fails")
-        << record(QStringLiteral("a[END]b"), QStringLiteral("X\r\n")) << QStringLiteral("a[END]b") << false
-        << qsizetype(-1) << QString();
+    QTest::newRow("title containing [END] fails") << record(QStringLiteral("a[END]b"), QStringLiteral("X\r\n"))
+                                                  << QStringLiteral("a[END]b") << false << qsizetype(-1) << QString();
     QTest::newRow("[END] right after the ] fails")
         << QStringLiteral("[MojieName=a][END]\r\n") << QStringLiteral("a") << false << qsizetype(-1) << QString();
     QTest::newRow("title containing [MojieName=")
@@ -272,14 +285,13 @@ void TestRecords::lookup_data()
                                 << QString();
     QTest::newRow("empty title") << record(QString(), QStringLiteral("E\r\n")) << QString() << true << qsizetype(0)
                                  << QStringLiteral("E\r\n");
-    QTest::newRow("last [END] without CR LF") << a + b.chopped(2) << QStringLiteral("b") << true << a.size()
-                                              << QStringLiteral("B\r\n");
+    QTest::newRow("last [END] without CR LF")
+        << a + b.chopped(2) << QStringLiteral("b") << true << a.size() << QStringLiteral("B\r\n");
     QTest::newRow("LF-only line ends lose the first character")
         << QStringLiteral("[MojieName=a]\nAB\n[END]\n") << QStringLiteral("a") << true << qsizetype(0)
         << QStringLiteral("B\n");
-    QTest::newRow("no [END] after the marker")
-        << QStringLiteral("[END]\r\n[MojieName=a]\r\nA\r\n") << QStringLiteral("a") << false << qsizetype(-1)
-        << QString();
+    QTest::newRow("no [END] after the marker") << QStringLiteral("[END]\r\n[MojieName=a]\r\nA\r\n")
+                                               << QStringLiteral("a") << false << qsizetype(-1) << QString();
     QTest::newRow("empty buffer") << QString() << QStringLiteral("a") << false << qsizetype(-1) << QString();
     QTest::newRow("empty buffer, empty title") << QString() << QString() << false << qsizetype(-1) << QString();
     QTest::newRow("marker with no ] before a real one")
@@ -354,7 +366,8 @@ void TestRecords::indexMatchesPlainLookupOnGeneratedBuffers()
         }
     }
     // The generator must produce hits and misses alike, or it proves little.
-    QVERIFY2(found > lookups / 10 && found < lookups * 9 / 10, qPrintable(QStringLiteral("%1 of %2").arg(found).arg(lookups)));
+    QVERIFY2(found > lookups / 10 && found < lookups * 9 / 10,
+        qPrintable(QStringLiteral("%1 of %2").arg(found).arg(lookups)));
 }
 
 void TestRecords::indexMatchesPlainLookupOnCollection_data()
@@ -424,33 +437,32 @@ void TestRecords::markerTitles_data()
 
     QTest::newRow("records in file order")
         << record(QStringLiteral("b"), QStringLiteral("B\r\n")) + record(QStringLiteral("a"), QString())
-        << QStringList{QStringLiteral("b"), QStringLiteral("a")} << QList<qsizetype>();
-    QTest::newRow("same title twice")
-        << record(QStringLiteral("a"), QString()) + record(QStringLiteral("a"), QString())
-        << QStringList{QStringLiteral("a"), QStringLiteral("a")} << QList<qsizetype>();
-    QTest::newRow("Japanese titles")
-        << codec::decode(test::sjis(record(QStringLiteral("やる夫 yaruo_01 1"), QStringLiteral("（ ´∀｀）\r\n"))))
-        << QStringList{QStringLiteral("やる夫 yaruo_01 1")} << QList<qsizetype>();
+        << QStringList {QStringLiteral("b"), QStringLiteral("a")} << QList<qsizetype>();
+    QTest::newRow("same title twice") << record(QStringLiteral("a"), QString()) + record(QStringLiteral("a"), QString())
+                                      << QStringList {QStringLiteral("a"), QStringLiteral("a")} << QList<qsizetype>();
+    QTest::newRow("Japanese titles") << codec::decode(
+        test::sjis(record(QStringLiteral("やる夫 yaruo_01 1"), QStringLiteral("（ ´∀｀）\r\n"))))
+                                     << QStringList {QStringLiteral("やる夫 yaruo_01 1")} << QList<qsizetype>();
     QTest::newRow("body line beginning with a marker")
         << record(QStringLiteral("a"), QStringLiteral("[MojieName=in body]\r\n"))
-        << QStringList{QStringLiteral("a"), QStringLiteral("in body")} << QList<qsizetype>();
+        << QStringList {QStringLiteral("a"), QStringLiteral("in body")} << QList<qsizetype>();
     QTest::newRow("marker in mid-line") << QStringLiteral("x[MojieName=a]\r\n") << QStringList() << QList<qsizetype>();
-    QTest::newRow("characters after ]") << QStringLiteral("[MojieName=a]bc\r\n") << QStringList{QStringLiteral("a]b")}
+    QTest::newRow("characters after ]") << QStringLiteral("[MojieName=a]bc\r\n") << QStringList {QStringLiteral("a]b")}
                                         << QList<qsizetype>();
-    QTest::newRow("empty title") << record(QString(), QString()) << QStringList{QString()} << QList<qsizetype>();
+    QTest::newRow("empty title") << record(QString(), QString()) << QStringList {QString()} << QList<qsizetype>();
     QTest::newRow("bare marker lines skipped and reported")
         << QStringLiteral("[MojieName=\r\n[END]\r\n") + record(QStringLiteral("a"), QString())
-               + QStringLiteral("[MojieName=\r\n[END]\r\n")
-        << QStringList{QStringLiteral("a")} << QList<qsizetype>{1, 5};
+            + QStringLiteral("[MojieName=\r\n[END]\r\n")
+        << QStringList {QStringLiteral("a")} << QList<qsizetype> {1, 5};
     QTest::newRow("LF-only text is one line")
         << QStringLiteral("[MojieName=a]\nA\n[END]\n[MojieName=b]\n")
-        << QStringList{QStringLiteral("a]\nA\n[END]\n[MojieName=b]")} << QList<qsizetype>();
+        << QStringList {QStringLiteral("a]\nA\n[END]\n[MojieName=b]")} << QList<qsizetype>();
     QTest::newRow("LF-only text not starting with a marker")
         << QStringLiteral("x\n[MojieName=a]\n") << QStringList() << QList<qsizetype>();
     QTest::newRow("lone CR does not split") << QStringLiteral("[MojieName=a]\r[MojieName=b]\r\n")
-                                            << QStringList{QStringLiteral("a]\r[MojieName=b")} << QList<qsizetype>();
-    QTest::newRow("last line without CR LF") << QStringLiteral("[END]\r\n[MojieName=z]") << QStringList{QStringLiteral("z")}
-                                             << QList<qsizetype>();
+                                            << QStringList {QStringLiteral("a]\r[MojieName=b")} << QList<qsizetype>();
+    QTest::newRow("last line without CR LF")
+        << QStringLiteral("[END]\r\n[MojieName=z]") << QStringList {QStringLiteral("z")} << QList<qsizetype>();
     QTest::newRow("empty text") << QString() << QStringList() << QList<qsizetype>();
 }
 
@@ -480,27 +492,23 @@ void TestRecords::removeRecord_data()
     QTest::newRow("same title, other body stays")
         << a + record(QStringLiteral("a"), QStringLiteral("C\r\n")) << QStringLiteral("a") << 1
         << record(QStringLiteral("a"), QStringLiteral("C\r\n"));
-    QTest::newRow("title that ends another title")
-        << record(QStringLiteral("xa"), QStringLiteral("X\r\n")) + a << QStringLiteral("a") << 1
-        << record(QStringLiteral("xa"), QStringLiteral("X\r\n"));
+    QTest::newRow("title that ends another title") << record(QStringLiteral("xa"), QStringLiteral("X\r\n"))
+            + a << QStringLiteral("a") << 1 << record(QStringLiteral("xa"), QStringLiteral("X\r\n"));
     QTest::newRow("title not found") << a + b << QStringLiteral("c") << 0 << a + b;
     QTest::newRow("title with [END] is never found")
         << record(QStringLiteral("a[END]"), QStringLiteral("X\r\n")) << QStringLiteral("a[END]") << 0
         << record(QStringLiteral("a[END]"), QStringLiteral("X\r\n"));
     QTest::newRow("empty body") << a + record(QStringLiteral("e"), QString()) << QStringLiteral("e") << 1 << a;
     QTest::newRow("[END] at the end without CR LF") << a + b.chopped(2) << QStringLiteral("b") << 1 << a;
-    QTest::newRow("[END] followed by the next marker")
-        << a.chopped(2) + b << QStringLiteral("a") << 1 << b;
-    QTest::newRow("[END] followed by LF only")
-        << a.chopped(2) + u'\n' + b << QStringLiteral("a") << 1 << u'\n' + b;
+    QTest::newRow("[END] followed by the next marker") << a.chopped(2) + b << QStringLiteral("a") << 1 << b;
+    QTest::newRow("[END] followed by LF only") << a.chopped(2) + u'\n' + b << QStringLiteral("a") << 1 << u'\n' + b;
     QTest::newRow("[END] followed by a lone CR at the end")
         << a.chopped(1) << QStringLiteral("a") << 1 << QStringLiteral("\r");
     QTest::newRow("marker text in another body: that text goes, the record stays")
         << record(QStringLiteral("x"), QStringLiteral("[MojieName=a]\r\nQ\r\n")) + a << QStringLiteral("a") << 1
         << QStringLiteral("[MojieName=x]\r\n") + a;
-    QTest::newRow("record text inside another body goes too")
-        << record(QStringLiteral("x"), QStringLiteral("zz") + a) << QStringLiteral("a") << 1
-        << QStringLiteral("[MojieName=x]\r\nzz[END]\r\n");
+    QTest::newRow("record text inside another body goes too") << record(QStringLiteral("x"),
+        QStringLiteral("zz") + a) << QStringLiteral("a") << 1 << QStringLiteral("[MojieName=x]\r\nzz[END]\r\n");
 }
 
 void TestRecords::removeRecord()
@@ -522,22 +530,22 @@ void TestRecords::removeIndexLines_data()
 
     QTest::newRow("first two of three") << QStringLiteral("a\r\nb\r\na\r\na\r\n") << QStringLiteral("a") << 2
                                         << QStringLiteral("b\r\na\r\n");
-    QTest::newRow("count beyond the lines") << QStringLiteral("a\r\nb\r\na\r\n") << QStringLiteral("a") << 5
-                                            << QStringLiteral("b\r\n");
+    QTest::newRow("count beyond the lines")
+        << QStringLiteral("a\r\nb\r\na\r\n") << QStringLiteral("a") << 5 << QStringLiteral("b\r\n");
     QTest::newRow("Japanese title") << QStringLiteral("やる夫 2\r\nやる夫 1\r\n") << QStringLiteral("やる夫 1") << 1
                                     << QStringLiteral("やる夫 2\r\n");
-    QTest::newRow("line ending with the title stays") << QStringLiteral("xa\r\na\r\n") << QStringLiteral("a") << 1
-                                                      << QStringLiteral("xa\r\n");
-    QTest::newRow("line beginning with the title stays") << QStringLiteral("ab\r\na\r\n") << QStringLiteral("a") << 1
-                                                         << QStringLiteral("ab\r\n");
-    QTest::newRow("last line without CR LF") << QStringLiteral("b\r\na") << QStringLiteral("a") << 1
-                                             << QStringLiteral("b\r\n");
-    QTest::newRow("lone LF stays inside the line") << QStringLiteral("a\nb\r\na\r\n") << QStringLiteral("a") << 1
-                                                   << QStringLiteral("a\nb\r\n");
-    QTest::newRow("empty line for an empty title") << QStringLiteral("a\r\n\r\nb\r\n") << QString() << 1
-                                                   << QStringLiteral("a\r\nb\r\n");
-    QTest::newRow("nothing after the last CR LF is not a line") << QStringLiteral("a\r\n") << QString() << 1
-                                                                << QStringLiteral("a\r\n");
+    QTest::newRow("line ending with the title stays")
+        << QStringLiteral("xa\r\na\r\n") << QStringLiteral("a") << 1 << QStringLiteral("xa\r\n");
+    QTest::newRow("line beginning with the title stays")
+        << QStringLiteral("ab\r\na\r\n") << QStringLiteral("a") << 1 << QStringLiteral("ab\r\n");
+    QTest::newRow("last line without CR LF")
+        << QStringLiteral("b\r\na") << QStringLiteral("a") << 1 << QStringLiteral("b\r\n");
+    QTest::newRow("lone LF stays inside the line")
+        << QStringLiteral("a\nb\r\na\r\n") << QStringLiteral("a") << 1 << QStringLiteral("a\nb\r\n");
+    QTest::newRow("empty line for an empty title")
+        << QStringLiteral("a\r\n\r\nb\r\n") << QString() << 1 << QStringLiteral("a\r\nb\r\n");
+    QTest::newRow("nothing after the last CR LF is not a line")
+        << QStringLiteral("a\r\n") << QString() << 1 << QStringLiteral("a\r\n");
     QTest::newRow("count zero") << QStringLiteral("a\r\n") << QStringLiteral("a") << 0 << QStringLiteral("a\r\n");
     QTest::newRow("title absent") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("c") << 1
                                   << QStringLiteral("a\r\nb\r\n");
