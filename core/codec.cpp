@@ -17,8 +17,11 @@ QChar escaped(uchar b) { return QChar(char16_t(EscapeBase + b)); }
 bool isEscape(char16_t c) { return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF; }
 
 // ICU's windows-31j swaps the control codes 0x1A, 0x1C and 0x7F; on Windows
-// they are plain ASCII, so ASCII never goes through the converter.
-bool asciiIcuDisagrees(uchar b) { return b == 0x1A || b == 0x1C || b == 0x7F; }
+// they are plain ASCII, so they never go through the converter.
+bool isSwappedControl(char16_t c) { return c == 0x1A || c == 0x1C || c == 0x7F; }
+
+// ICU marks a character it cannot map with one of these.
+bool isSubstitute(QChar c) { return c == QChar(0xFFFD) || c == QChar(0x1A); }
 
 struct Variant {
     char16_t typed;
@@ -31,40 +34,89 @@ constexpr Variant Variants[] = {
 
 char16_t storedVariant(char16_t c)
 {
+    if (c < 0xA2)
+        return c;
     for (const Variant &v : Variants)
         if (v.typed == c)
             return v.stored;
     return c;
 }
 
-// Decodes a run of whole non-ASCII CP932 characters; characters the code page
-// leaves unassigned come back escaped byte by byte.
-void decodeRun(QByteArrayView run, QString &out)
+// Length in bytes of the well-formed character at p[i], or 0 when the byte
+// cannot start one (a stray byte, or a lead byte without its trail byte).
+qsizetype characterLength(const uchar *p, qsizetype i, qsizetype n)
 {
+    const uchar b = p[i];
+    if (b < 0x80 || isKanaByte(b))
+        return 1;
+    if (isLeadByte(b) && i + 1 < n && isTrailByte(p[i + 1]))
+        return 2;
+    return 0;
+}
+
+// Decodes a stretch of well-formed characters (no stray bytes, no swapped
+// control codes). A pair the code page leaves unassigned is carried as its
+// two bytes: the lead byte escaped, the trail byte as itself.
+void decodeWellFormed(const uchar *p, qsizetype n, QString &out)
+{
+    if (n == 0)
+        return;
     QStringDecoder decoder(CodePage);
-    const QString text = decoder(run);
-    // Each well-formed character decodes to one UTF-16 unit; ICU marks a
-    // character it cannot map with U+FFFD or U+001A (real 0x1A bytes never get here).
-    const bool clean = !decoder.hasError() && !text.contains(QChar(0xFFFD)) && !text.contains(QChar(0x1A));
-    if (clean) {
+    const QString text = decoder(QByteArrayView(p, n));
+    if (!decoder.hasError() && !text.contains(QChar(0xFFFD)) && !text.contains(QChar(0x1A))) {
         out += text;
         return;
     }
-    qsizetype i = 0;
-    while (i < run.size()) {
-        const uchar b = uchar(run[i]);
-        const qsizetype len = isKanaByte(b) ? 1 : 2;
-        QStringDecoder one(CodePage);
-        const QString c = one(run.sliced(i, len));
-        if (!one.hasError() && c.size() == 1 && c[0] != QChar(0xFFFD) && c[0] != QChar(0x1A)) {
-            out += c;
-            i += len;
+    // Every character of the stretch decodes to exactly one UTF-16 unit, so
+    // the units line up with the characters; check that before relying on it.
+    qsizetype chars = 0;
+    for (qsizetype i = 0; i < n; i += characterLength(p, i, n))
+        ++chars;
+    const bool aligned = chars == text.size();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++k) {
+        const qsizetype len = characterLength(p, i, n);
+        QChar c;
+        if (aligned) {
+            c = text[k];
         } else {
-            // Only the lead byte is taken; the next byte starts a new character.
-            out += escaped(b);
-            i += 1;
+            QStringDecoder one(CodePage);
+            const QString s = one(QByteArrayView(p + i, len));
+            c = !one.hasError() && s.size() == 1 ? s[0] : QChar(0xFFFD);
         }
+        if (!isSubstitute(c)) {
+            out += c;
+        } else {
+            for (qsizetype j = i; j < i + len; ++j)
+                out += p[j] < 0x80 ? QChar(p[j]) : escaped(p[j]);
+        }
+        i += len;
     }
+}
+
+// Encodes text free of escapes, swapped control codes, surrogates and input
+// variants. On failure names each character the code page cannot hold.
+bool encodeClean(QStringView text, QByteArray &out, QStringList &unencodable)
+{
+    if (text.isEmpty())
+        return true;
+    QStringEncoder encoder(CodePage);
+    const QByteArray bytes = encoder(text);
+    if (!encoder.hasError()) {
+        out += bytes;
+        return true;
+    }
+    // Halve until the characters at fault are found; the order of the
+    // halves keeps them in order of occurrence.
+    if (text.size() == 1) {
+        if (!unencodable.contains(text))
+            unencodable << text.toString();
+        return false;
+    }
+    const qsizetype half = text.size() / 2;
+    const bool left = encodeClean(text.first(half), out, unencodable);
+    const bool right = encodeClean(text.sliced(half), out, unencodable);
+    return left && right;
 }
 
 } // namespace
@@ -74,126 +126,88 @@ QString decode(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
 
-    // Fast path: a well-formed file without the swapped control codes goes
-    // through the converter in one call.
-    bool simple = true;
-    for (qsizetype i = 0; i < n && simple; ++i) {
-        const uchar b = p[i];
-        if (b < 0x80) {
-            simple = !asciiIcuDisagrees(b);
-        } else if (isLeadByte(b)) {
-            if (i + 1 < n && isTrailByte(p[i + 1]))
-                ++i;
-            else
-                simple = false;
-        } else {
-            simple = isKanaByte(b);
-        }
-    }
-    if (simple) {
-        QStringDecoder decoder(CodePage);
-        QString text = decoder(bytes);
-        if (!decoder.hasError() && text.size() <= n && !text.contains(QChar(0xFFFD)) && !text.contains(QChar(0x1A)))
-            return text;
-    }
-
     QString out;
     out.reserve(n);
+    // Stretches of well-formed characters go through the converter whole;
+    // stray bytes and the swapped control codes are handled here.
+    qsizetype start = 0;
     qsizetype i = 0;
     while (i < n) {
-        const uchar b = p[i];
-        if (b < 0x80) {
-            out += QLatin1Char(char(b));
-            ++i;
+        const qsizetype len = characterLength(p, i, n);
+        if (len > 0 && !isSwappedControl(p[i])) {
+            i += len;
             continue;
         }
-        // Collect a run of well-formed non-ASCII characters.
-        qsizetype j = i;
-        while (j < n) {
-            const uchar c = p[j];
-            if (isKanaByte(c))
-                j += 1;
-            else if (isLeadByte(c) && j + 1 < n && isTrailByte(p[j + 1]))
-                j += 2;
-            else
-                break;
-        }
-        if (j > i) {
-            decodeRun(bytes.sliced(i, j - i), out);
-            i = j;
-        } else {
-            out += escaped(b);
-            ++i;
-        }
+        decodeWellFormed(p + start, i - start, out);
+        out += len > 0 ? QChar(p[i]) : escaped(p[i]);
+        start = ++i;
     }
+    decodeWellFormed(p + start, n - start, out);
+    out.squeeze();
     return out;
 }
 
 Encoded encode(QStringView text)
 {
     Encoded result;
-    bool simple = true;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 ? asciiIcuDisagrees(uchar(u)) : (isEscape(u) || storedVariant(u) != u)) {
-            simple = false;
-            break;
-        }
-    }
-    if (simple) {
-        QStringEncoder encoder(CodePage);
-        result.bytes = encoder(text);
-        if (!encoder.hasError())
-            return result;
-        result.bytes.clear();
-    }
-
+    QStringList unencodable;
+    QString clean; // input variants replaced, waiting for the converter
+    bool hasEscapes = false;
     result.bytes.reserve(text.size() * 2);
-    QString run; // characters waiting for the converter
+
     auto flush = [&] {
-        if (run.isEmpty())
-            return;
-        QStringEncoder encoder(CodePage);
-        QByteArray bytes = encoder(run);
-        if (encoder.hasError()) {
-            bytes.clear();
-            for (QChar c : std::as_const(run)) {
-                QStringEncoder one(CodePage);
-                const QByteArray b = one(QStringView(&c, 1));
-                if (one.hasError()) {
-                    if (!result.unencodable.contains(c))
-                        result.unencodable += c;
-                } else {
-                    bytes += b;
-                }
-            }
-        }
-        result.bytes += bytes;
-        run.clear();
+        encodeClean(clean, result.bytes, unencodable);
+        clean.clear();
+    };
+    qsizetype cleanFrom = 0; // start of the run of text that needs no change
+    auto takeRun = [&](qsizetype to) {
+        if (to > cleanFrom)
+            clean += text.sliced(cleanFrom, to - cleanFrom);
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        if (u < 0x80) {
+        if (isSwappedControl(u)) {
+            takeRun(i);
             flush();
             result.bytes += char(u);
         } else if (isEscape(u)) {
+            takeRun(i);
             flush();
             result.bytes += char(u - EscapeBase);
-        } else if (QChar::isHighSurrogate(u) || QChar::isLowSurrogate(u)) {
-            // Nothing outside the BMP exists in CP932; keep the pair together in the report.
+            hasEscapes = true;
+        } else if (QChar::isSurrogate(u)) {
+            // Nothing outside the BMP exists in CP932; keep a pair together in the report.
+            takeRun(i);
             flush();
             const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            const QString ch = text.mid(i, pair ? 2 : 1).toString();
-            if (!result.unencodable.contains(ch))
-                result.unencodable += ch;
+            const QString ch = text.sliced(i, pair ? 2 : 1).toString();
+            if (!unencodable.contains(ch))
+                unencodable << ch;
             i += pair ? 1 : 0;
+        } else if (const char16_t s = storedVariant(u); s != u) {
+            takeRun(i);
+            clean += QChar(s);
         } else {
-            run += QChar(storedVariant(u));
+            continue;
         }
+        cleanFrom = i + 1;
     }
+    takeRun(text.size());
     flush();
-    if (!result.ok())
+
+    // An escape stands for a byte that was not part of a character. Written
+    // next to other bytes it must not combine with them into a character, or
+    // the file would read back differently: an escape typed or pasted by the
+    // user, or one whose neighbours were edited away.
+    if (unencodable.isEmpty() && hasEscapes && decode(result.bytes) != mapInputVariants(text)) {
+        for (QChar c : text)
+            if (isEscape(c.unicode()) && !unencodable.contains(QString(c)))
+                unencodable << QString(c);
+    }
+    if (!unencodable.isEmpty()) {
         result.bytes.clear();
+        result.unencodable = unencodable.join(QString());
+    }
     return result;
 }
 

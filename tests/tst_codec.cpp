@@ -1,0 +1,299 @@
+#include "core/codec.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace kurvel;
+
+namespace {
+
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+QString u(std::initializer_list<char16_t> units) { return QString(reinterpret_cast<const QChar *>(units.begin()), qsizetype(units.size())); }
+
+qsizetype unitLength(const QByteArray &b, qsizetype i)
+{
+    const uchar c = uchar(b[i]);
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    const bool trail = i + 1 < b.size() && uchar(b[i + 1]) >= 0x40 && uchar(b[i + 1]) <= 0xFC && uchar(b[i + 1]) != 0x7F;
+    return lead && trail ? 2 : 1;
+}
+
+// The code page has two codes for some characters; writing such a character
+// always gives the one code the converter prefers. Says whether written
+// differs from read only at such codes, and counts them.
+bool sameExceptDuplicates(const QByteArray &read, const QByteArray &written, int *duplicates, QString *why)
+{
+    *duplicates = 0;
+    if (read.size() != written.size()) {
+        *why = QStringLiteral("%1 bytes read, %2 written").arg(read.size()).arg(written.size());
+        return false;
+    }
+    for (qsizetype i = 0; i < read.size();) {
+        const qsizetype len = unitLength(read, i);
+        const QByteArray a = read.mid(i, len), b = written.mid(i, len);
+        if (a != b) {
+            const QString ca = codec::decode(a), cb = codec::decode(b);
+            if (len != 2 || ca.size() != 1 || ca != cb) {
+                *why = QStringLiteral("byte %1: %2 became %3").arg(i).arg(QString::fromLatin1(a.toHex()),
+                                                                     QString::fromLatin1(b.toHex()));
+                return false;
+            }
+            ++*duplicates;
+        }
+        i += len;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestCodec : public QObject
+{
+    Q_OBJECT
+private slots:
+    void validRoundTrip_data();
+    void validRoundTrip();
+    void undecodableBytesSurvive_data();
+    void undecodableBytesSurvive();
+    void controlCodesArePlainAscii();
+    void inputVariants_data();
+    void inputVariants();
+    void unencodableNamedNeverSubstituted_data();
+    void unencodableNamedNeverSubstituted();
+    void duplicateCodes_data();
+    void duplicateCodes();
+    void randomBytesRoundTrip();
+    void corpusRoundTrip_data();
+    void corpusRoundTrip();
+};
+
+void TestCodec::validRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ASCII with CR LF") << QByteArray("Mona 1.0 (*'-')\r\n") << QStringLiteral("Mona 1.0 (*'-')\r\n");
+    QTest::newRow("backslash and tilde stay ASCII") << QByteArray("\\~") << QStringLiteral("\\~");
+    QTest::newRow("half-width kana") << hex("b1b2b3dedf") << QStringLiteral("ｱｲｳﾞﾟ");
+    QTest::newRow("kanji and kana") << hex("95b68e9a8a4782cc") << QStringLiteral("文字絵の");
+    QTest::newRow("full-width symbols of pictures") << hex("814081458160815f8191") << QStringLiteral("　・～＼￠");
+    QTest::newRow("NEC row 13") << hex("87408754878a") << QStringLiteral("①Ⅰ㈱");
+    QTest::newRow("IBM extension") << hex("fa40fa55fb40fc4b") << u({0x2170, 0xFFE4, 0x6D96, 0x9ED1});
+    QTest::newRow("user-defined area") << hex("f040f9fc") << u({0xE000, 0xE757});
+    QTest::newRow("kana after a trail byte in the kana range") << hex("88a0b1") << QStringLiteral("唖ｱ");
+    QByteArray ascii;
+    for (int b = 0; b < 0x80; ++b)
+        ascii += char(b);
+    QTest::newRow("every ASCII byte") << ascii << QString::fromLatin1(ascii);
+}
+
+void TestCodec::validRoundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(codec::decode(bytes), text);
+    const codec::Encoded enc = codec::encode(text);
+    QVERIFY(enc.ok());
+    QCOMPARE(enc.bytes, bytes);
+}
+
+void TestCodec::undecodableBytesSurvive_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("readable"); // what must still decode around the bad bytes
+    const QByteArray a = test::sjis(QStringLiteral("あ"));
+    const QByteArray kanji = test::sjis(QStringLiteral("漢字"));
+    QTest::newRow("0x80") << a + hex("80") + a << QStringLiteral("あ");
+    QTest::newRow("0xA0") << hex("a0") + kanji << QStringLiteral("漢字");
+    QTest::newRow("0xFD 0xFE 0xFF") << kanji + hex("fdfeff") + "x" << QStringLiteral("x");
+    QTest::newRow("lead byte, blank") << hex("8120") + "ab" << QStringLiteral(" ab");
+    QTest::newRow("lead byte, DEL") << hex("817f") + a << QStringLiteral("\x7f") + QStringLiteral("あ");
+    QTest::newRow("lead byte, CR LF") << a + hex("81") + "\r\n" << QStringLiteral("あ");
+    QTest::newRow("lead byte at the end") << kanji + hex("81") << QStringLiteral("漢字");
+    QTest::newRow("lone lead byte only") << hex("e0") << QString();
+    QTest::newRow("unassigned pair, ASCII trail") << hex("8540") << QStringLiteral("@");
+    QTest::newRow("unassigned pair inside text") << kanji + hex("8540") + kanji << QStringLiteral("漢字");
+    QTest::newRow("unassigned pair, kana-range trail") << hex("85b1") + a << QStringLiteral("あ");
+    QTest::newRow("unassigned pairs among many characters")
+        << (kanji + hex("eb40") + "  " + a).repeated(50) + hex("869f") << QStringLiteral("漢字");
+    QTest::newRow("unassigned pair next to a control code") << hex("85401a8540") << QStringLiteral("\x1a");
+    QTest::newRow("stray byte then a lead byte") << hex("a0889f") << QStringLiteral("亜");
+}
+
+void TestCodec::undecodableBytesSurvive()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, readable);
+    const QString text = codec::decode(bytes);
+    QVERIFY(text.contains(readable));
+    // Qt's own substitutes must never reach the text: they would be written back as other bytes.
+    QVERIFY(!text.contains(QChar(0xFFFD)));
+    QVERIFY(!bytes.contains('\x1a') ? !text.contains(QChar(0x1A)) : true);
+    const codec::Encoded enc = codec::encode(text);
+    QVERIFY2(enc.ok(), qPrintable(codec::describeCharacters(enc.unencodable)));
+    QCOMPARE(enc.bytes.toHex(' '), bytes.toHex(' '));
+}
+
+void TestCodec::controlCodesArePlainAscii()
+{
+    // ICU's windows-31j exchanges these three; Windows and our files do not.
+    const QByteArray bytes = test::sjis(QStringLiteral("絵")) + hex("1a1c7f") + test::sjis(QStringLiteral("絵"));
+    const QString text = QStringLiteral("絵") + u({0x1A, 0x1C, 0x7F}) + QStringLiteral("絵");
+    QCOMPARE(codec::decode(bytes), text);
+    QCOMPARE(codec::encode(text).bytes, bytes);
+    for (char16_t c : {0x1A, 0x1C, 0x7F}) {
+        QCOMPARE(codec::decode(QByteArray(1, char(c))), QString(QChar(c)));
+        QCOMPARE(codec::encode(QString(QChar(c))).bytes, QByteArray(1, char(c)));
+    }
+}
+
+void TestCodec::inputVariants_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("U+301C wave dash") << u({0x301C}) << hex("8160");
+    QTest::newRow("U+2016 double vertical line") << u({0x2016}) << hex("8161");
+    QTest::newRow("U+2212 minus sign") << u({0x2212}) << hex("817c");
+    QTest::newRow("U+00A2 cent") << u({0x00A2}) << hex("8191");
+    QTest::newRow("U+00A3 pound") << u({0x00A3}) << hex("8192");
+    QTest::newRow("U+00AC not") << u({0x00AC}) << hex("81ca");
+    QTest::newRow("U+2014 em dash") << u({0x2014}) << hex("815c");
+    QTest::newRow("variants inside text")
+        << QStringLiteral("a") + u({0x301C}) + QStringLiteral("漢") + u({0x2014, 0x2212}) + QStringLiteral("\r\n")
+        << QByteArray("a") + hex("8160") + test::sjis(QStringLiteral("漢")) + hex("815c817c") + "\r\n";
+}
+
+void TestCodec::inputVariants()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, bytes);
+    const codec::Encoded enc = codec::encode(typed);
+    QVERIFY(enc.ok());
+    QCOMPARE(enc.bytes.toHex(' '), bytes.toHex(' '));
+    // What is read back is what a search for the typed text must find.
+    QCOMPARE(codec::decode(bytes), codec::mapInputVariants(typed));
+}
+
+void TestCodec::unencodableNamedNeverSubstituted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("named");
+    const QString snow = u({0x2603}), yen = u({0x00A5}), smile = u({0xD83D, 0xDE00});
+    QTest::newRow("snowman") << snow << QStringList{snow};
+    QTest::newRow("yen sign has no code of its own") << QStringLiteral("100") + yen << QStringList{yen};
+    QTest::newRow("each named once, in order")
+        << QStringLiteral("a") + yen + QStringLiteral("漢") + snow + yen + QStringLiteral("\r\n") + snow
+        << QStringList{yen, snow};
+    QTest::newRow("emoji as a surrogate pair") << QStringLiteral("絵") + smile << QStringList{smile};
+    QTest::newRow("lone high surrogate") << QStringLiteral("a") + u({0xD83D}) + QStringLiteral("b")
+                                         << QStringList{u({0xD83D})};
+    QTest::newRow("lone low surrogate at the end") << QStringLiteral("a") + u({0xDE00}) << QStringList{u({0xDE00})};
+    QTest::newRow("emoji, then its halves alone")
+        << smile + u({0xDE00}) + QStringLiteral("x") + u({0xD83D}) << QStringList{smile, u({0xDE00}), u({0xD83D})};
+    QTest::newRow("replacement character") << u({0xFFFD}) << QStringList{u({0xFFFD})};
+    QTest::newRow("unencodable among variants") << u({0x301C, 0x2603, 0x2014}) << QStringList{snow};
+    // An escaped byte may only be written where it reads back as itself.
+    QTest::newRow("escaped lead byte that would join the next character")
+        << u({0xF781}) + QStringLiteral("@") << QStringList{u({0xF781})};
+    QTest::newRow("escaped kana byte") << u({0xF7B1}) << QStringList{u({0xF7B1})};
+    QTest::newRow("private use next to the escapes") << u({0xF740}) << QStringList{u({0xF740})};
+}
+
+void TestCodec::unencodableNamedNeverSubstituted()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, named);
+    const codec::Encoded enc = codec::encode(text);
+    QVERIFY(!enc.ok());
+    QCOMPARE(enc.unencodable, named.join(QString()));
+    QVERIFY2(enc.bytes.isEmpty(), enc.bytes.toHex(' ').constData());
+}
+
+void TestCodec::duplicateCodes_data()
+{
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<QByteArray>("written");
+    // NEC-selected IBM extensions (rows 0xED, 0xEE) are written as the IBM
+    // extension codes (0xFA to 0xFC); IBM's copies of NEC row 13 and of row 2
+    // symbols go the other way. Windows writes the same codes, and every
+    // CP932 reader shows the same character for both, so only the bytes
+    // change, never what the user sees.
+    QTest::newRow("NEC-selected kanji") << hex("ed40") << hex("fa5c");
+    QTest::newRow("NEC-selected small roman numeral") << hex("eeef") << hex("fa40");
+    QTest::newRow("NEC-selected broken bar") << hex("eefa") << hex("fa55");
+    QTest::newRow("NEC-selected apostrophe") << hex("eefb") << hex("fa56");
+    QTest::newRow("IBM roman numeral") << hex("fa4a") << hex("8754");
+    QTest::newRow("IBM not sign") << hex("fa54") << hex("81ca");
+    QTest::newRow("IBM because") << hex("fa5b") << hex("81e6");
+    QTest::newRow("NEC row 13 because") << hex("879a") << hex("81e6");
+    QTest::newRow("NEC row 13 nearly equal") << hex("8790") << hex("81e0");
+}
+
+void TestCodec::duplicateCodes()
+{
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, written);
+    const QString text = codec::decode(read);
+    QCOMPARE(text.size(), 1);
+    QCOMPARE(text, codec::decode(written));
+    QCOMPARE(codec::encode(text).bytes.toHex(), written.toHex());
+    // The preferred code itself is stable.
+    QCOMPARE(codec::encode(codec::decode(written)).bytes.toHex(), written.toHex());
+}
+
+void TestCodec::randomBytesRoundTrip()
+{
+    // Whatever the bytes, a read and a rewrite give them back (up to the
+    // duplicate codes above) and never fail.
+    QRandomGenerator rng(932);
+    const QByteArray interesting = hex("00091a1c2040417e7f8081829f" "a0a1dfe0eaebecedeeeff0f9fafbfcfdfeff");
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes(rng.bounded(1, 24), '\0');
+        for (char &c : bytes)
+            c = rng.bounded(3) == 0 ? char(rng.bounded(256)) : interesting[rng.bounded(int(interesting.size()))];
+        const QString text = codec::decode(bytes);
+        const codec::Encoded enc = codec::encode(text);
+        QVERIFY2(enc.ok(), bytes.toHex(' ').constData());
+        int duplicates = 0;
+        QString why;
+        QVERIFY2(sameExceptDuplicates(bytes, enc.bytes, &duplicates, &why),
+                 qPrintable(QString::fromLatin1(bytes.toHex(' ')) + QStringLiteral(": ") + why));
+        QCOMPARE(codec::decode(enc.bytes), text);
+    }
+}
+
+void TestCodec::corpusRoundTrip_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString &dir : {test::corpusDir(), test::corpusDir() + QStringLiteral("/big")})
+        for (const QString &f : QDir(dir).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(QDir(test::corpusDir()).relativeFilePath(dir + QLatin1Char('/') + f)))
+                << dir + QLatin1Char('/') + f;
+}
+
+void TestCodec::corpusRoundTrip()
+{
+    QFETCH(QString, path);
+    const QByteArray bytes = test::readBytes(path);
+    QVERIFY(!bytes.isEmpty());
+    const QString text = codec::decode(bytes);
+    // The corpus is well-formed CP932: nothing in it needs an escape.
+    QVERIFY(!text.contains(QChar(0xFFFD)));
+    for (QChar c : text)
+        QVERIFY2(c.unicode() < codec::EscapeBase + 0x80 || c.unicode() > codec::EscapeBase + 0xFF, qPrintable(path));
+    const codec::Encoded enc = codec::encode(text);
+    QVERIFY(enc.ok());
+    int duplicates = 0;
+    QString why;
+    QVERIFY2(sameExceptDuplicates(bytes, enc.bytes, &duplicates, &why), qPrintable(why));
+    // Only mojidata.txt holds NEC-selected characters (a few dozen); every
+    // other byte comes back as it was.
+    if (!path.endsWith(QLatin1String("mojidata.txt")))
+        QCOMPARE(duplicates, 0);
+    if (duplicates > 0)
+        qInfo("%s: %d NEC-selected codes written as their IBM equivalents", qPrintable(path), duplicates);
+}
+
+QTEST_GUILESS_MAIN(TestCodec)
+#include "tst_codec.moc"
