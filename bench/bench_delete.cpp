@@ -118,7 +118,7 @@ public:
         const auto f = m_medians.find(fast);
         if (s == m_medians.end() || f == m_medians.end() || f->second <= 0)
             return;
-        std::cout << slow << " / " << fast << " (medians): " << s->second / f->second << '\n';
+        std::cout << slow << " / " << fast << " (real-time medians): " << s->second / f->second << '\n';
     }
 
 private:

@@ -100,7 +100,9 @@ BENCHMARK(BM_LookupPlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BodyIndex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BodyPlain)->Unit(benchmark::kMicrosecond);
 
-// Keeps the medians of repeated runs so the ratios can be printed at the end.
+// Keeps the CPU-time medians of repeated runs so the ratios can be printed at
+// the end; nothing here waits for the disk, so CPU time is the steadier figure
+// on a busy machine.
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -110,7 +112,7 @@ public:
             // In seconds, whatever unit each benchmark reports in.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 m_medians[run.run_name.function_name]
-                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                    = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -120,7 +122,7 @@ public:
         const auto f = m_medians.find(fast);
         if (s == m_medians.end() || f == m_medians.end() || f->second <= 0)
             return;
-        std::cout << slow << " / " << fast << " (medians): " << s->second / f->second << '\n';
+        std::cout << slow << " / " << fast << " (CPU-time medians): " << s->second / f->second << '\n';
     }
 
 private:
