@@ -19,6 +19,20 @@ QString cannotWrite(const QString &path, const QString &why)
     return QStringLiteral("ファイル「%1」に書き込めませんでした。変更は保存されていません。\r\n%2").arg(path, why);
 }
 
+// A file without any write permission bit is one the user protected. The
+// bits are checked themselves: an administrator may write anything, and
+// QSaveFile would even replace such a file by renaming over it.
+bool isReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & anyWrite);
+}
+
+const QString ReadOnlyReason = QStringLiteral("ファイルが読み取り専用です。");
+
 } // namespace
 
 QString unencodableMessage(const QString &path, const QString &chars)
@@ -62,16 +76,17 @@ QString rewrite(const QString &path, const QString &text)
     if (!enc.ok())
         return unencodableMessage(path, enc.unencodable);
 
-    // QSaveFile would replace a read-only file by renaming over it; the user
-    // protected that file, so leave it alone.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isWritable())
-        return cannotWrite(path, QStringLiteral("ファイルが読み取り専用です。"));
+    if (isReadOnly(path))
+        return cannotWrite(path, ReadOnlyReason);
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that every failed write shows here: Qt 6.4's commit()
+    // renames a file whose buffered data did not all reach the disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return cannotWrite(path, file.errorString());
-    const QString err = writeAll(file, enc.bytes, path);
+    QString err = writeAll(file, enc.bytes, path);
+    if (err.isEmpty() && file.error() != QFileDevice::NoError)
+        err = cannotWrite(path, file.errorString());
     if (!err.isEmpty()) {
         file.cancelWriting();
         return err;
@@ -87,8 +102,11 @@ QString append(const QString &path, const QString &text, bool startOnNewLine)
     if (!enc.ok())
         return unencodableMessage(path, enc.unencodable);
 
+    if (isReadOnly(path))
+        return cannotWrite(path, ReadOnlyReason);
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+    // Unbuffered: after a failed write nothing may be left in a buffer for close() to write.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         return cannotWrite(path, file.errorString());
     const qint64 oldSize = file.size();
     QByteArray bytes = enc.bytes;

@@ -1,0 +1,286 @@
+#include "core/fileio.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace kurvel;
+using test::readBytes;
+using test::sjis;
+using test::writeBytes;
+
+namespace {
+
+// Takes the first `limit` bytes, then fails every write, like a full disk.
+class FailDevice : public QBuffer
+{
+public:
+    explicit FailDevice(qint64 limit)
+        : m_limit(limit)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        const qint64 room = m_limit - size();
+        if (room <= 0) {
+            setErrorString(QStringLiteral("デバイスに空き領域がありません"));
+            return -1;
+        }
+        return QBuffer::writeData(data, qMin(len, room));
+    }
+
+private:
+    qint64 m_limit;
+};
+
+// Makes every write beyond `bytes` of file size fail (EFBIG), so a real
+// file on a real disk fails part-way.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+const QByteArray OldText = sjis(QStringLiteral("[MojieName=猫]\r\n（＝・ω・＝）\r\n[END]\r\n"));
+
+} // namespace
+
+class TestFileio : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void readWholeDecodes();
+    void readMissingNamesTheFile();
+    void rewriteReplacesWholeFile();
+    void writeAllReportsAFailingDevice_data();
+    void writeAllReportsAFailingDevice();
+    void rewriteFailingPartWayKeepsOldFile();
+    void rewriteRefusesReadOnlyFile();
+    void rewriteIntoMissingFolder();
+    void appendStartOnNewLine_data();
+    void appendStartOnNewLine();
+    void appendCreatesMissingFile();
+    void appendFailingPartWayLeavesFileAsItWas();
+    void appendRefusesReadOnlyFile();
+    void unencodableTextIsRefused_data();
+    void unencodableTextIsRefused();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestFileio::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFileio::readWholeDecodes()
+{
+    const QString path = file(QStringLiteral("mojidata.txt"));
+    writeBytes(path, OldText + "\x81"); // a lead byte at the end must survive too
+    const fileio::ReadResult r = fileio::readWhole(path);
+    QVERIFY(r.ok());
+    // The stray byte is one character of its own after the record.
+    QCOMPARE(r.text.chopped(1), QStringLiteral("[MojieName=猫]\r\n（＝・ω・＝）\r\n[END]\r\n"));
+    QVERIFY(fileio::rewrite(path, r.text).isEmpty());
+    QCOMPARE(readBytes(path), OldText + "\x81");
+}
+
+void TestFileio::readMissingNamesTheFile()
+{
+    const QString path = file(QStringLiteral("mojiname.txt"));
+    const fileio::ReadResult r = fileio::readWhole(path);
+    QVERIFY(!r.ok());
+    QVERIFY(r.text.isEmpty());
+    QVERIFY2(r.error.contains(path), qPrintable(r.error));
+}
+
+void TestFileio::rewriteReplacesWholeFile()
+{
+    const QString path = file(QStringLiteral("mojidata.txt"));
+    writeBytes(path, OldText + OldText);
+    QVERIFY(fileio::rewrite(path, QStringLiteral("犬\r\n")).isEmpty());
+    QCOMPARE(readBytes(path), sjis(QStringLiteral("犬\r\n")));
+    QVERIFY(fileio::rewrite(path, QString()).isEmpty());
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void TestFileio::writeAllReportsAFailingDevice_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("nothing fits") << qint64(0);
+    QTest::newRow("fails in the middle of a character") << qint64(5);
+    QTest::newRow("fails one byte short") << qint64(OldText.size() - 1);
+}
+
+void TestFileio::writeAllReportsAFailingDevice()
+{
+    QFETCH(qint64, limit);
+    FailDevice device(limit);
+    const QString err = fileio::writeAll(device, OldText, QStringLiteral("mojidata.txt"));
+    QVERIFY(err.contains(QStringLiteral("mojidata.txt")));
+    QVERIFY2(err.contains(QStringLiteral("デバイスに空き領域がありません")), qPrintable(err));
+    QCOMPARE(device.size(), limit);
+
+    FailDevice roomy(OldText.size());
+    QVERIFY(fileio::writeAll(roomy, OldText, QStringLiteral("mojidata.txt")).isEmpty());
+    QCOMPARE(roomy.data(), OldText);
+}
+
+void TestFileio::rewriteFailingPartWayKeepsOldFile()
+{
+    const QString path = file(QStringLiteral("mojidata.txt"));
+    writeBytes(path, OldText);
+    QString err;
+    {
+        // Nothing may be printed while the limit holds: the log may be a file too.
+        const FileSizeLimit limit(OldText.size() + 10);
+        err = fileio::rewrite(path, QString::fromUtf8("[MojieName=犬]\r\n").repeated(20));
+    }
+    QVERIFY2(err.contains(path), qPrintable(err));
+    QCOMPARE(readBytes(path), OldText);
+    // Nothing is left behind beside it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mojidata.txt")});
+}
+
+void TestFileio::rewriteRefusesReadOnlyFile()
+{
+    // Tests may run as root, for whom permission bits stop nothing; a file
+    // without write bits is still one the user protected.
+    const QString path = file(QStringLiteral("mydata.txt"));
+    writeBytes(path, OldText);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString err = fileio::rewrite(path, QStringLiteral("新しい\r\n"));
+    QVERIFY(err.contains(path));
+    QVERIFY2(err.contains(QStringLiteral("読み取り専用")), qPrintable(err));
+    QCOMPARE(readBytes(path), OldText);
+    QVERIFY(!(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+
+    // A file only its owner may write keeps its permissions across a rewrite.
+    const QString own = file(QStringLiteral("own.txt"));
+    writeBytes(own, OldText);
+    QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(fileio::rewrite(own, QStringLiteral("新しい\r\n")).isEmpty());
+    QCOMPARE(readBytes(own), sjis(QStringLiteral("新しい\r\n")));
+    QVERIFY(!(QFile::permissions(own) & (QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)));
+}
+
+void TestFileio::rewriteIntoMissingFolder()
+{
+    const QString path = file(QStringLiteral("nowhere/mojidata.txt"));
+    const QString err = fileio::rewrite(path, QStringLiteral("x"));
+    QVERIFY(err.contains(path));
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("nowhere"))));
+    QVERIFY(!fileio::append(path, QStringLiteral("x"), true).isEmpty());
+    QVERIFY(!QFileInfo::exists(file(QStringLiteral("nowhere"))));
+}
+
+void TestFileio::appendStartOnNewLine_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("startOnNewLine");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray rec = sjis(QStringLiteral("[MojieName=犬]\r\n"));
+    QTest::newRow("empty file") << QByteArray() << true << rec;
+    QTest::newRow("ends with CR LF") << OldText << true << OldText + rec;
+    QTest::newRow("ends without a line end") << sjis(QStringLiteral("[END]")) << true
+                                             << sjis(QStringLiteral("[END]\r\n")) + rec;
+    QTest::newRow("ends with a lone LF") << QByteArray("[END]\n") << true << QByteArray("[END]\n\r\n") + rec;
+    QTest::newRow("one byte") << QByteArray("x") << true << QByteArray("x\r\n") + rec;
+    QTest::newRow("ends with a double-byte character whose trail byte is CR-like")
+        << sjis(QStringLiteral("ー")) << true << sjis(QStringLiteral("ー\r\n")) + rec;
+    QTest::newRow("without startOnNewLine") << sjis(QStringLiteral("[END]")) << false
+                                            << sjis(QStringLiteral("[END]")) + rec;
+}
+
+void TestFileio::appendStartOnNewLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, startOnNewLine);
+    QFETCH(QByteArray, after);
+    const QString path = file(QStringLiteral("mydata.txt"));
+    writeBytes(path, before);
+    QCOMPARE(fileio::append(path, QStringLiteral("[MojieName=犬]\r\n"), startOnNewLine), QString());
+    QCOMPARE(readBytes(path).toHex(' '), after.toHex(' '));
+}
+
+void TestFileio::appendCreatesMissingFile()
+{
+    const QString path = file(QStringLiteral("mojiname.txt"));
+    QVERIFY(fileio::append(path, QStringLiteral("猫\r\n"), true).isEmpty());
+    QCOMPARE(readBytes(path), sjis(QStringLiteral("猫\r\n")));
+}
+
+void TestFileio::appendFailingPartWayLeavesFileAsItWas()
+{
+    const QString path = file(QStringLiteral("mojidata.txt"));
+    const QByteArray before = sjis(QStringLiteral("[END]")); // the CR LF put first is part of what fails
+    writeBytes(path, before);
+    QString err;
+    {
+        const FileSizeLimit limit(before.size() + 7);
+        err = fileio::append(path, QString::fromUtf8("[MojieName=犬]\r\n").repeated(50), true);
+    }
+    QVERIFY2(err.contains(path), qPrintable(err));
+    QCOMPARE(readBytes(path), before);
+}
+
+void TestFileio::appendRefusesReadOnlyFile()
+{
+    const QString path = file(QStringLiteral("mojiname.txt"));
+    writeBytes(path, OldText);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    const QString err = fileio::append(path, QStringLiteral("猫\r\n"), true);
+    QVERIFY(err.contains(path));
+    QVERIFY(err.contains(QStringLiteral("読み取り専用")));
+    QCOMPARE(readBytes(path), OldText);
+}
+
+void TestFileio::unencodableTextIsRefused_data()
+{
+    QTest::addColumn<bool>("appending");
+    QTest::newRow("rewrite") << false;
+    QTest::newRow("append") << true;
+}
+
+void TestFileio::unencodableTextIsRefused()
+{
+    QFETCH(bool, appending);
+    const QString path = file(QStringLiteral("mojidata.txt"));
+    writeBytes(path, OldText);
+    // The wave dash an input method types is fine; the snowman and the emoji are not.
+    const QString text = QStringLiteral("[MojieName=雪〜]\r\n☃ 😀 ☃\r\n[END]\r\n");
+    const QString err = appending ? fileio::append(path, text, true) : fileio::rewrite(path, text);
+    QVERIFY2(err.contains(QStringLiteral("☃ (U+2603)")), qPrintable(err));
+    QVERIFY(err.contains(QStringLiteral("😀 (U+1F600)")));
+    QCOMPARE(err.count(QStringLiteral("☃")), 1);
+    QVERIFY(!err.contains(QStringLiteral("U+301C")));
+    QVERIFY(err.contains(path));
+    QCOMPARE(readBytes(path), OldText);
+}
+
+QTEST_GUILESS_MAIN(TestFileio)
+#include "tst_fileio.moc"
