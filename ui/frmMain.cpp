@@ -237,12 +237,44 @@ void frmMain::buildMenus()
         } else {
             a = item.menu->addAction(item.caption);
             a->setShortcut(item.shortcut);
-            // A text box with the focus keeps its own editing keys (Del, Ctrl+A/C/X).
+            // A text box with the focus keeps its own editing keys (Del, Ctrl+A/C/X):
+            // it claims them before the window's shortcuts are looked at.
             a->setShortcutContext(Qt::WindowShortcut);
             connect(a, &QAction::triggered, this, item.handler);
         }
         a->setObjectName(QLatin1String(item.name));
     }
+
+    // Except copy and cut in the preview: the commands take the same selection
+    // as the box would, but keep the picture's CR LF line ends on the
+    // clipboard, where the box's own copy would leave bare LF.
+    class PreviewCopyKeys : public QObject
+    {
+    public:
+        PreviewCopyKeys(QObject *parent, QList<QAction *> actions)
+            : QObject(parent)
+            , m_actions(std::move(actions))
+        {
+        }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::ShortcutOverride) {
+                const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+                for (const QAction *a : std::as_const(m_actions)) {
+                    if (a->isEnabled() && a->shortcut() == pressed) {
+                        event->ignore();
+                        return true;
+                    }
+                }
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QList<QAction *> m_actions;
+    };
+    txtPreview->installEventFilter(
+        new PreviewCopyKeys(txtPreview, {action(QStringLiteral("mnuCopy")), action(QStringLiteral("mnuCut"))}));
 }
 
 void frmMain::buildToolbar()
@@ -280,7 +312,15 @@ void frmMain::buildToolbar()
             tlbSystem->addSeparator();
             continue;
         }
-        QAction *a = tlbSystem->addAction(image(key), QString());
+        // Both sizes drawn, so the buttons stay crisp at 200 % too. Each is
+        // added at its own pixel size, so the icon offers 16 and 32 alike.
+        QIcon icon;
+        for (const QString &file : {QStringLiteral(":/icons/%1.png"), QStringLiteral(":/icons/%1@2x.png")}) {
+            QPixmap drawing(file.arg(key));
+            drawing.setDevicePixelRatio(1);
+            icon.addPixmap(drawing);
+        }
+        QAction *a = tlbSystem->addAction(icon, QString());
         a->setToolTip(b.tip);
         a->setData(key);
         a->setObjectName(QStringLiteral("tlbSystem_") + key);
