@@ -184,6 +184,8 @@ void frmMain::buildControls()
             sstView->setCurrentIndex(index);
         sstView_Click();
     });
+    // Keys switch tabs too (Ctrl+Tab, the tab's mnemonic): the same handler.
+    connect(sstView, &QTabWidget::currentChanged, this, &frmMain::sstView_Click);
     connect(sstPreview, &QTabWidget::currentChanged, this, &frmMain::sstPreview_Click);
     connect(txtPreview, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_settingPreview)

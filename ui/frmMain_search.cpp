@@ -1,9 +1,8 @@
 // The search panel: title search, data search and their small handlers.
-#include "ui/frmMain.h"
-
 #include "core/aplMain.h"
 #include "core/platform.h"
 #include "search/search.h"
+#include "ui/frmMain.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -26,6 +25,15 @@ QStringList entriesOf(const QListWidget *list)
     return out;
 }
 
+void showResults(QListWidget *list, const QStringList &titles)
+{
+    const QSignalBlocker block(list);
+    list->addItems(titles);
+    // No entry is current, so focus arriving by Tab marks none and loads
+    // nothing: only the user's own choice of an entry does.
+    list->setCurrentIndex(QModelIndex());
+}
+
 } // namespace
 
 void frmMain::cmdSeek_Click()
@@ -37,11 +45,7 @@ void frmMain::cmdSeek_Click()
     lstSeek->clear();
     setBusy(true);
     const QListWidget *source = optSeek[0]->isChecked() ? lstDorsel : lstDorselFav;
-    const QStringList found = search::titleSearch(entriesOf(source), terms);
-    {
-        const QSignalBlocker block(lstSeek);
-        lstSeek->addItems(found);
-    }
+    showResults(lstSeek, search::titleSearch(entriesOf(source), terms));
     SeekTip = 1;
     setBusy(false);
 }
@@ -50,12 +54,12 @@ void frmMain::cmdSeekEx_Click()
 {
     if (textOf(txtSeek).isEmpty())
         return;
-    const QString question = QStringList{QStringLiteral("この処理はベラヴォーに時間がかかります"),
-                                         QStringLiteral("すべての文字絵をロードし、その中をand検索するためです"),
-                                         QStringLiteral("検索を開始してもよろしいですか？")}
+    const QString question = QStringList {QStringLiteral("この処理はベラヴォーに時間がかかります"),
+        QStringLiteral("すべての文字絵をロードし、その中をand検索するためです"),
+        QStringLiteral("検索を開始してもよろしいですか？")}
                                  .join(QStringLiteral("\r\n"));
-    if (platform::ask(this, question, platform::Buttons::YesNo, platform::Icon::None, QString(),
-                      platform::Answer::Yes) != platform::Answer::Yes)
+    if (platform::ask(this, question, platform::Buttons::YesNo, platform::Icon::None, QString(), platform::Answer::Yes)
+        != platform::Answer::Yes)
         return;
 
     const QStringList terms = search::splitTerms(textOf(txtSeek));
@@ -64,23 +68,19 @@ void frmMain::cmdSeekEx_Click()
     const bool collection = optSeek[0]->isChecked();
     const QStringList source = entriesOf(collection ? lstDorsel : lstDorselFav);
 
-    // The caption is the only sign of life; repaint it now and then so the
-    // user sees it move, without letting other input in.
+    // The caption is the only sign of life; paint it at once and then now and
+    // then so the user sees it move, without letting other input in.
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     const auto progress = [&](qsizetype i, qsizetype n) {
         cmdSeekEx->setText(QString::number(i) + QLatin1Char('/') + QString::number(n));
-        if (sinceRepaint.elapsed() >= 100) {
+        if (i == 0 || sinceRepaint.elapsed() >= 100) {
             cmdSeekEx->repaint();
             sinceRepaint.restart();
         }
     };
     const auto fetch = [&](const QString &title) { return collection ? GetMojie(title) : GetFav(title); };
-    const QStringList found = search::dataSearch(source, terms, fetch, progress);
-    {
-        const QSignalBlocker block(lstSeek);
-        lstSeek->addItems(found);
-    }
+    showResults(lstSeek, search::dataSearch(source, terms, fetch, progress));
     SeekTip = 1;
     cmdSeekEx->setText(QStringLiteral("データ検索(&T)"));
     setBusy(false);
@@ -132,13 +132,18 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtSeek) {
         if (event->type() == QEvent::FocusIn) {
-            txtSeek_GotFocus();
+            // Coming back from a context menu or another application is not
+            // arriving at the box: the caret and selection stay as they were
+            // (else the menu's Paste would replace every word).
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                txtSeek_GotFocus();
         } else if (event->type() == QEvent::KeyPress) {
             // Shift is read from the Enter key's own event, so a Shift released
             // in another control cannot leave the quick search switched on.
             const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                (key->modifiers() & Qt::ShiftModifier)) {
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && (key->modifiers() & Qt::ShiftModifier)) {
                 cmdSeek_Click();
                 return true;
             }
