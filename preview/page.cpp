@@ -1,5 +1,10 @@
 #include "preview/page.h"
 
+#include "core/codec.h"
+#include "core/fileio.h"
+
+#include <QFile>
+
 namespace kurvel::preview {
 
 QString pageText(const QString &text, const QString &title)
@@ -13,6 +18,42 @@ QString pageText(const QString &text, const QString &title)
     QString body = text;
     body.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
     return head + title + postHeader + body + tail + QStringLiteral("\r\n");
+}
+
+QByteArray pageBytes(const QString &text, const QString &title)
+{
+    const QString page = pageText(text, title);
+    codec::Encoded enc = codec::encode(page);
+    if (enc.ok())
+        return enc.bytes;
+
+    QString referenced;
+    referenced.reserve(page.size() + 16 * enc.unencodable.size());
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        const QChar c = page.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < page.size() && page.at(i + 1).isLowSurrogate();
+        const QStringView ch = QStringView(page).sliced(i, pair ? 2 : 1);
+        if (enc.unencodable.contains(ch)) {
+            const char32_t cp = pair ? QChar::surrogateToUcs4(c, page.at(i + 1)) : c.unicode();
+            referenced += QStringLiteral("&#%1;").arg(uint(cp));
+        } else {
+            referenced += ch;
+        }
+        i += pair ? 1 : 0;
+    }
+    return codec::encode(referenced).bytes;
+}
+
+QString writePage(const QString &path, const QString &text, const QString &title)
+{
+    const QByteArray bytes = pageBytes(text, title);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("ファイル「%1」に書き込めませんでした。\r\n%2").arg(path, file.errorString());
+    QString err = fileio::writeAll(file, bytes, path);
+    if (err.isEmpty() && !file.flush())
+        err = QStringLiteral("ファイル「%1」に書き込めませんでした。\r\n%2").arg(path, file.errorString());
+    return err;
 }
 
 } // namespace kurvel::preview

@@ -15,5 +15,7 @@ public:
     QString location() const { return m_location; }
 
 private:
+    void showPage(const QString &html);
+
     QString m_location;
 };
