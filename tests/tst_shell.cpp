@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -330,6 +332,8 @@ private slots:
     void editingKeysInTextBoxes_data();
     void editingKeysInTextBoxes();
     void quitWritesTheSettings();
+    void japaneseInputInTextBoxes_data();
+    void japaneseInputInTextBoxes();
 };
 
 void TestShell::init()
@@ -803,6 +807,63 @@ void TestShell::quitWritesTheSettings()
     QSettings stored(box.settingsFile(), QSettings::IniFormat);
     // The placement is stored in twips.
     QCOMPARE(stored.value(QStringLiteral("Pos/MainW")).toInt(), 700 * 15);
+}
+
+// What an input method hands over (a preedit, then the committed text)
+// reaches every text box of the main window and of the new record dialog.
+void TestShell::japaneseInputInTextBoxes_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("search box") << QStringLiteral("frmMain") << QStringLiteral("txtSeek");
+    QTest::newRow("preview") << QStringLiteral("frmMain") << QStringLiteral("txtPreview");
+    QTest::newRow("new record title") << QStringLiteral("frmSave") << QStringLiteral("txtTitle");
+    QTest::newRow("new record picture") << QStringLiteral("frmSave") << QStringLiteral("txtMojie");
+}
+
+void TestShell::japaneseInputInTextBoxes()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    Sandbox sandbox;
+    auto w = sandbox.openMain();
+    QWidget *top = w.get();
+    if (window == QLatin1String("frmSave")) {
+        w->mnuNewSave_Click();
+        top = shownWindow(window);
+        QVERIFY(top);
+    }
+    QWidget *edit = top->findChild<QWidget *>(box);
+    QVERIFY(edit);
+    top->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(top));
+    if (box == QLatin1String("txtSeek"))
+        w->sstView->setCurrentIndex(3);
+    edit->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(edit->testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(edit, &query);
+    QVERIFY(query.value(Qt::ImEnabled).toBool());
+
+    auto text = [&] {
+        if (auto *line = qobject_cast<QLineEdit *>(edit))
+            return line->text();
+        return qobject_cast<QPlainTextEdit *>(edit)->toPlainText();
+    };
+    if (auto *line = qobject_cast<QLineEdit *>(edit))
+        line->clear();
+    else
+        qobject_cast<QPlainTextEdit *>(edit)->clear();
+    QInputMethodEvent preedit(QStringLiteral("もじえ"), {});
+    QApplication::sendEvent(edit, &preedit);
+    QCOMPARE(text(), QString()); // still being composed
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("文字絵"));
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(text(), QStringLiteral("文字絵"));
+    if (window == QLatin1String("frmSave"))
+        closeDialog(window);
 }
 
 QTEST_MAIN(TestShell)

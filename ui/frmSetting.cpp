@@ -90,6 +90,7 @@ frmSetting::frmSetting(frmMain *main)
     auto *tree = new QGroupBox(QStringLiteral("ツリー表示"), page);
     tree->setObjectName(QStringLiteral("fraTree"));
     placeIn(tree, 120, 1440, 5415, 1695);
+    m_treeFrame = tree;
     chkMulti = new QCheckBox(QStringLiteral("複数項目への登録を許可する(&W)"), tree);
     chkMulti->setObjectName(QStringLiteral("chkMulti"));
     place(chkMulti, 240, 240, 4935, 255);
@@ -112,8 +113,30 @@ frmSetting::frmSetting(frmMain *main)
     connect(cmdOk, &QPushButton::clicked, this, &frmSetting::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::cmdCancel_Click);
     connect(cmdPath, &QPushButton::clicked, this, &frmSetting::cmdPath_Click);
+    // Nothing to set once the main window is gone.
+    connect(main, &QObject::destroyed, this, &QWidget::close);
+    fitNote();
     Form_Load();
     cmdCancel->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSetting::fitNote()
+{
+    // The note was measured for a smaller desktop font. When its text needs
+    // more room, the label grows, and if its frame cannot hold it, the frame,
+    // the tab and the window grow by the difference and the buttons move down.
+    const int need = lblStatic5->heightForWidth(lblStatic5->width());
+    if (need <= lblStatic5->height())
+        return;
+    lblStatic5->resize(lblStatic5->width(), need);
+    const int overflow = lblStatic5->geometry().bottom() - m_treeFrame->contentsRect().bottom();
+    if (overflow <= 0)
+        return;
+    m_treeFrame->resize(m_treeFrame->width(), m_treeFrame->height() + overflow);
+    SSTab1->resize(SSTab1->width(), SSTab1->height() + overflow);
+    cmdOk->move(cmdOk->x(), cmdOk->y() + overflow);
+    cmdCancel->move(cmdCancel->x(), cmdCancel->y() + overflow);
+    setFixedSize(width(), height() + overflow);
 }
 
 frmSetting::~frmSetting()
@@ -123,7 +146,8 @@ frmSetting::~frmSetting()
 
 void frmSetting::Form_Load()
 {
-    m_main->setEnabled(false);
+    if (m_main)
+        m_main->setEnabled(false);
     txtMojiePath->setText(MojiePath);
     chkMulti->setChecked(TreeMulti != 0);
 }
@@ -133,7 +157,8 @@ void frmSetting::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    m_main->setEnabled(true);
+    if (m_main)
+        m_main->setEnabled(true);
 }
 
 void frmSetting::closeEvent(QCloseEvent *event)
@@ -146,6 +171,14 @@ void frmSetting::keyPressEvent(QKeyEvent *event)
 {
     // There is no cancel button: Escape does nothing.
     if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    // Enter presses OK, the default button, unless the focus is on another
+    // button: that one takes it, as a focused button always does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *button = qobject_cast<QPushButton *>(focusWidget());
+        (button ? button : cmdOk)->click();
         event->accept();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -40,7 +41,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    frmMain *m_main;
+    void fitNote();
+
+    QPointer<frmMain> m_main; // may go first, when the program ends
+    QGroupBox *m_treeFrame = nullptr;
     bool m_unloaded = false;
 };
 
