@@ -174,6 +174,7 @@ void frmMain::buildControls()
     connect(lstDorselFav, &QListWidget::itemDoubleClicked, this, &frmMain::lstDorselFav_DblClick);
     connect(lstSeek, &QListWidget::currentRowChanged, this, &frmMain::lstSeek_Click);
     connect(lstSeek, &QListWidget::itemDoubleClicked, this, &frmMain::lstSeek_DblClick);
+    connectClicksOnCurrent();
     connect(cmdSeek, &QPushButton::clicked, this, &frmMain::cmdSeek_Click);
     connect(cmdSeekEx, &QPushButton::clicked, this, &frmMain::cmdSeekEx_Click);
     connect(optSeek[0], &QRadioButton::clicked, this, [this] { optSeek_Click(0); });

@@ -139,6 +139,7 @@ private:
     void buildControls();
     void buildMenus();
     void buildToolbar();
+    void connectClicksOnCurrent(); // a click on the entry already current shows it again
     void setBusy(bool busy);
     void placeControls();
     double dpiX() const;

@@ -2,16 +2,18 @@
 #include "ui/frmMain.h"
 
 #include "core/aplMain.h"
-#include "core/fileio.h"
 #include "core/platform.h"
 #include "preview/page.h"
 #include "ui/WebPreview.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace kurvel;
 
@@ -26,7 +28,47 @@ QString selectionOf(const QPlainTextEdit *box)
     return t;
 }
 
+// A view reports a change of its current entry but not a click on the entry
+// that is current already. By then the preview may show a picture from
+// another pane, and a double click would copy that one: report such a click.
+class ClickOnCurrent : public QObject
+{
+public:
+    ClickOnCurrent(QAbstractItemView *view, std::function<void()> handler)
+        : QObject(view)
+        , m_view(view)
+        , m_handler(std::move(handler))
+    {
+        view->viewport()->installEventFilter(this);
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+            if (index.isValid() && index == m_before)
+                m_handler();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_before = m_view->currentIndex();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView *m_view;
+    std::function<void()> m_handler;
+    QPersistentModelIndex m_before;
+};
+
 } // namespace
+
+void frmMain::connectClicksOnCurrent()
+{
+    new ClickOnCurrent(tvwDorsel, [this] { tvwDorsel_Click(); });
+    new ClickOnCurrent(lstDorsel, [this] { lstDorsel_Click(); });
+    new ClickOnCurrent(lstDorselFav, [this] { lstDorselFav_Click(); });
+    new ClickOnCurrent(lstSeek, [this] { lstSeek_Click(); });
+}
 
 QString frmMain::GetMojie(const QString &title)
 {
@@ -65,10 +107,10 @@ void frmMain::LoadFav(const QString &title)
 bool frmMain::BrowserView(const QString &text, const QString &title)
 {
     const QString page = AppDir + QStringLiteral("temp.htm");
-    const QString err = fileio::rewrite(page, preview::pageText(text, title));
-    if (!err.isEmpty()) {
-        // The text view and the rest of the window go on working.
-        SetStatus(QStringLiteral("プレビューページ（temp.htm）を書き込めなかったため、ブラウザ表示を更新できません。"));
+    if (!preview::writePage(page, text, title).isEmpty()) {
+        // An older page would show another picture than the text view: show none.
+        wbrPreview->Navigate(QStringLiteral("about:blank"));
+        SetStatus(QStringLiteral("プログラムのフォルダにプレビューページ（temp.htm）を書き込めないため、ブラウザ表示できません。"));
         return false;
     }
     wbrPreview->Navigate(page);
