@@ -4,6 +4,8 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <vector>
+
 namespace kurvel::codec {
 namespace {
 
@@ -34,7 +36,7 @@ constexpr Variant Variants[] = {
 
 char16_t storedVariant(char16_t c)
 {
-    if (c < 0xA2)
+    if (c < 0xA2 || c > 0x301C || (c > 0xAC && c < 0x2014)) // most text, kana and kanji included
         return c;
     for (const Variant &v : Variants)
         if (v.typed == c)
@@ -55,43 +57,45 @@ qsizetype characterLength(const uchar *p, qsizetype i, qsizetype n)
 }
 
 // Decodes a stretch of well-formed characters (no stray bytes, no swapped
-// control codes). A pair the code page leaves unassigned is carried as its
-// two bytes: the lead byte escaped, the trail byte as itself.
-void decodeWellFormed(const uchar *p, qsizetype n, QString &out)
+// control codes) to `out`, which has room for the converter's worst case, and
+// returns the end of what it wrote. A pair the code page leaves unassigned is
+// carried as its two bytes: the lead byte escaped, the trail byte as itself.
+QChar *decodeWellFormed(QStringDecoder &decoder, const uchar *p, qsizetype n, QChar *out)
 {
     if (n == 0)
-        return;
-    QStringDecoder decoder(CodePage);
-    const QString text = decoder(QByteArrayView(p, n));
-    if (!decoder.hasError() && !text.contains(QChar(0xFFFD)) && !text.contains(QChar(0x1A))) {
-        out += text;
-        return;
-    }
+        return out;
+    QChar *end = decoder.appendToBuffer(out, QByteArrayView(p, n));
+    const QStringView text(out, end);
+    if (!decoder.hasError() && !text.contains(QChar(0xFFFD)) && !text.contains(QChar(0x1A)))
+        return end;
+    decoder.resetState();
     // Every character of the stretch decodes to exactly one UTF-16 unit, so
     // the units line up with the characters; check that before relying on it.
+    const QString units = text.toString();
     qsizetype chars = 0;
     for (qsizetype i = 0; i < n; i += characterLength(p, i, n))
         ++chars;
-    const bool aligned = chars == text.size();
+    const bool aligned = chars == units.size();
     qsizetype k = 0;
     for (qsizetype i = 0; i < n; ++k) {
         const qsizetype len = characterLength(p, i, n);
         QChar c;
         if (aligned) {
-            c = text[k];
+            c = units[k];
         } else {
             QStringDecoder one(CodePage);
             const QString s = one(QByteArrayView(p + i, len));
             c = !one.hasError() && s.size() == 1 ? s[0] : QChar(0xFFFD);
         }
         if (!isSubstitute(c)) {
-            out += c;
+            *out++ = c;
         } else {
             for (qsizetype j = i; j < i + len; ++j)
-                out += p[j] < 0x80 ? QChar(p[j]) : escaped(p[j]);
+                *out++ = p[j] < 0x80 ? QChar(p[j]) : escaped(p[j]);
         }
         i += len;
     }
+    return out;
 }
 
 // Encodes text free of escapes, swapped control codes, surrogates and input
@@ -103,7 +107,10 @@ bool encodeClean(QStringView text, QByteArray &out, QStringList &unencodable)
     QStringEncoder encoder(CodePage);
     const QByteArray bytes = encoder(text);
     if (!encoder.hasError()) {
-        out += bytes;
+        if (out.isEmpty())
+            out = bytes; // shared, not copied: a whole file is usually one run
+        else
+            out += bytes;
         return true;
     }
     // Halve until the characters at fault are found; the order of the
@@ -126,80 +133,102 @@ QString decode(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
 
-    QString out;
-    out.reserve(n);
-    // Stretches of well-formed characters go through the converter whole;
-    // stray bytes and the swapped control codes are handled here.
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype len = characterLength(p, i, n);
-        if (len > 0 && !isSwappedControl(p[i])) {
-            i += len;
+    // One pass over the characters counts the UTF-16 units (one for every
+    // character and every stray byte) and notes where the converter must not
+    // go: stray bytes and the swapped control codes. It also cuts long
+    // stretches into pieces of about ChunkBytes at character boundaries.
+    constexpr qsizetype ChunkBytes = 64 * 1024;
+    struct Cut {
+        qsizetype pos;
+        bool single; // the byte at pos is decoded here, not by the converter
+    };
+    std::vector<Cut> cuts;
+    qsizetype units = 0;
+    qsizetype lastCut = 0;
+    for (qsizetype i = 0; i < n; ++units) {
+        const uchar b = p[i];
+        if (b < 0x80 && !isSwappedControl(b)) {
+            ++i;
+        } else if (isLeadByte(b) && i + 1 < n && isTrailByte(p[i + 1])) {
+            i += 2;
+        } else if (isKanaByte(b)) {
+            ++i;
+        } else {
+            cuts.push_back({i, true});
+            lastCut = ++i;
             continue;
         }
-        decodeWellFormed(p + start, i - start, out);
-        out += len > 0 ? QChar(p[i]) : escaped(p[i]);
-        start = ++i;
+        if (i - lastCut >= ChunkBytes) {
+            cuts.push_back({i, false});
+            lastCut = i;
+        }
     }
-    decodeWellFormed(p + start, n - start, out);
-    out.squeeze();
+
+    // Decoded straight into the string, so a 30 MB file needs neither the
+    // converter's worst-case buffer nor a copy; the converter wants room for
+    // its worst case (two units a byte) behind each piece.
+    QString out(units + 2 * ChunkBytes + 16, Qt::Uninitialized);
+    QChar *w = out.data();
+    QStringDecoder decoder(CodePage);
+    qsizetype start = 0;
+    for (const Cut &cut : cuts) {
+        w = decodeWellFormed(decoder, p + start, cut.pos - start, w);
+        start = cut.pos;
+        if (cut.single) {
+            const uchar b = p[start++];
+            *w++ = b < 0x80 ? QChar(b) : escaped(b);
+        }
+    }
+    w = decodeWellFormed(decoder, p + start, n - start, w);
+    Q_ASSERT(w - out.constData() == units);
+    out.truncate(w - out.constData());
     return out;
 }
 
-Encoded encode(QStringView text)
+Encoded encode(QStringView input)
 {
     Encoded result;
     QStringList unencodable;
-    QString clean; // input variants replaced, waiting for the converter
     bool hasEscapes = false;
-    result.bytes.reserve(text.size() * 2);
 
-    auto flush = [&] {
-        encodeClean(clean, result.bytes, unencodable);
-        clean.clear();
-    };
-    qsizetype cleanFrom = 0; // start of the run of text that needs no change
-    auto takeRun = [&](qsizetype to) {
-        if (to > cleanFrom)
-            clean += text.sliced(cleanFrom, to - cleanFrom);
-    };
+    QString mapped;
+    QStringView text = input;
+    for (QChar c : input) {
+        if (storedVariant(c.unicode()) != c.unicode()) {
+            mapped = mapInputVariants(input);
+            text = mapped;
+            break;
+        }
+    }
+
+    // Runs between the characters the converter must not see go to it whole.
+    qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        if (isSwappedControl(u)) {
-            takeRun(i);
-            flush();
-            result.bytes += char(u);
-        } else if (isEscape(u)) {
-            takeRun(i);
-            flush();
-            result.bytes += char(u - EscapeBase);
-            hasEscapes = true;
-        } else if (QChar::isSurrogate(u)) {
+        const bool special = u < 0x80 ? isSwappedControl(u) : (u >= 0xD800 && (QChar::isSurrogate(u) || isEscape(u)));
+        if (!special)
+            continue;
+        encodeClean(text.sliced(runStart, i - runStart), result.bytes, unencodable);
+        if (QChar::isSurrogate(u)) {
             // Nothing outside the BMP exists in CP932; keep a pair together in the report.
-            takeRun(i);
-            flush();
             const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
             const QString ch = text.sliced(i, pair ? 2 : 1).toString();
             if (!unencodable.contains(ch))
                 unencodable << ch;
             i += pair ? 1 : 0;
-        } else if (const char16_t s = storedVariant(u); s != u) {
-            takeRun(i);
-            clean += QChar(s);
         } else {
-            continue;
+            hasEscapes = hasEscapes || isEscape(u);
+            result.bytes += char(isEscape(u) ? u - EscapeBase : u);
         }
-        cleanFrom = i + 1;
+        runStart = i + 1;
     }
-    takeRun(text.size());
-    flush();
+    encodeClean(text.sliced(runStart), result.bytes, unencodable);
 
     // An escape stands for a byte that was not part of a character. Written
     // next to other bytes it must not combine with them into a character, or
     // the file would read back differently: an escape typed or pasted by the
     // user, or one whose neighbours were edited away.
-    if (unencodable.isEmpty() && hasEscapes && decode(result.bytes) != mapInputVariants(text)) {
+    if (unencodable.isEmpty() && hasEscapes && decode(result.bytes) != text) {
         for (QChar c : text)
             if (isEscape(c.unicode()) && !unencodable.contains(QString(c)))
                 unencodable << QString(c);
