@@ -645,6 +645,8 @@ void frmMain::mnuReload_Click()
     AddItem(QStringLiteral("ETC"), QStringLiteral("その他"));
 
     const auto readOrReport = [this](const QString &path, QString &into) {
+        // Let go of the old text first, so a reload never holds two copies.
+        into = QString();
         fileio::ReadResult r = fileio::readWhole(path);
         if (!r.ok()) {
             reportError(r.error);
