@@ -1,0 +1,188 @@
+// A click on the last title of the collection list on the 30 MB collection,
+// from the list's selection change to the preview holding the picture:
+// through the marker index (built by an earlier click), through the plain
+// scan the index replaces (same caption, same preview setting), and the first
+// click after a load, which builds the index.
+
+#include "core/aplMain.h"
+#include "core/platform.h"
+#include "store/records.h"
+#include "ui/frmMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+
+using namespace kurvel;
+
+namespace {
+
+struct Session {
+    QTemporaryDir dir;
+    std::unique_ptr<frmMain> window;
+    int lastRow = -1;
+    QString lastTitle;
+};
+
+Session *s_session = nullptr;
+
+void openBig(Session &s)
+{
+    const QString big = QStringLiteral(KURVEL_BIG);
+    QDir(s.dir.path()).mkpath(QStringLiteral("app"));
+    QDir(s.dir.path()).mkpath(QStringLiteral("settings"));
+    AppDir = s.dir.filePath(QStringLiteral("app")) + QLatin1Char('/');
+    if (!QFile::copy(big + QStringLiteral("/tree.txt"), AppDir + QStringLiteral("tree.txt"))) {
+        std::cerr << "cannot copy tree.txt from " << qPrintable(big) << '\n';
+        std::exit(1);
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, s.dir.filePath(QStringLiteral("settings")));
+    settings::reopen();
+    platform::script::begin();
+    MojiePath = big;
+    TreeMulti = 0;
+    SeekTip = 0;
+    s.window = std::make_unique<frmMain>();
+    s.window->Form_Load();
+    s.lastRow = s.window->lstDorsel->count() - 1;
+    if (s.lastRow < 1 || s.window->MojieData.isEmpty()) {
+        std::cerr << "the collection did not load from " << qPrintable(big) << '\n';
+        std::exit(1);
+    }
+    s.lastTitle = s.window->lstDorsel->item(s.lastRow)->text();
+}
+
+// Puts the list back on its first row and the preview on other text, unseen.
+void resetPane(frmMain *w)
+{
+    const QSignalBlocker block(w->lstDorsel);
+    w->lstDorsel->setCurrentRow(0);
+    w->setPreviewText(QStringLiteral("-"));
+}
+
+template <typename Click>
+void timeClicks(benchmark::State &state, Click click, bool freshCollection = false)
+{
+    frmMain *w = s_session->window.get();
+    for (auto _ : state) {
+        resetPane(w);
+        if (freshCollection) // a new text, as after a load: the next lookup builds the index
+            w->MojieData = QString(w->MojieData.constData(), w->MojieData.size());
+        const auto start = std::chrono::steady_clock::now();
+        click(w);
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    }
+    if (w->previewText().isEmpty() || w->previewText() == QLatin1String("-")
+        || w->windowTitle() != QStringLiteral("Kurvel - ") + s_session->lastTitle)
+        state.SkipWithError("the click did not show the last title's picture");
+}
+
+void clickIndexed(frmMain *w)
+{
+    w->lstDorsel->setCurrentRow(s_session->lastRow);
+}
+
+void BM_ClickLastTitle_Indexed(benchmark::State &state)
+{
+    clickIndexed(s_session->window.get()); // the index exists, as after any earlier click
+    timeClicks(state, clickIndexed);
+}
+
+void BM_ClickLastTitle_Reference(benchmark::State &state)
+{
+    timeClicks(state, [](frmMain *w) {
+        // The handler's own steps, with the plain scan for the lookup.
+        const QString title = w->lstDorsel->item(s_session->lastRow)->text();
+        w->setWindowTitle(QStringLiteral("Kurvel - ") + title);
+        w->CurrentTitle = title;
+        const records::Span span = records::lookupReference(w->MojieData, title);
+        if (span.found)
+            w->setPreviewText(records::bodyOf(w->MojieData, span));
+    });
+}
+
+void BM_ClickLastTitle_FirstAfterLoad(benchmark::State &state)
+{
+    timeClicks(state, clickIndexed, true);
+}
+
+BENCHMARK(BM_ClickLastTitle_Indexed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClickLastTitle_Reference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)
+    ->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClickLastTitle_FirstAfterLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Prints the medians side by side once all runs are in.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_median[run.run_name.function_name] = run.GetAdjustedRealTime()
+                    * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond)
+                    / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double indexed = m_median["BM_ClickLastTitle_Indexed"];
+        const double reference = m_median["BM_ClickLastTitle_Reference"];
+        const double first = m_median["BM_ClickLastTitle_FirstAfterLoad"];
+        auto &out = GetOutputStream();
+        out << "\nclick on the last title (\"" << qPrintable(s_session->lastTitle) << "\", row " << s_session->lastRow
+            << "), medians:\n";
+        if (indexed > 0)
+            out << "  indexed          " << indexed / 1000 << " ms\n";
+        if (reference > 0)
+            out << "  reference scan   " << reference / 1000 << " ms\n";
+        if (first > 0)
+            out << "  first click      " << first / 1000 << " ms (builds the index)\n";
+        if (indexed > 0 && reference > 0)
+            out << "  reference / indexed = " << reference / indexed << "x\n";
+        if (indexed > 0 && first > 0)
+            out << "  first / indexed     = " << first / indexed << "x\n";
+    }
+
+private:
+    std::map<std::string, double> m_median;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kurvel"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    Session session;
+    s_session = &session;
+    openBig(session);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    session.window.reset();
+    platform::script::end();
+    return 0;
+}
