@@ -229,12 +229,14 @@ void TestSetting::dialogShowsItsControls()
     }
     QCOMPARE(control->x(), twips(left, d));
     QCOMPARE(control->width(), twips(width, d));
-    // The tab and the tree frame grow with the window when the note needs more
-    // room than designed in the desktop's font.
+    // Frames may grow to hold their contents in the desktop's font, and the
+    // tab with the window when its page cannot hold the frames.
     const int grown = d->height() - twips(5925, d);
     QVERIFY(grown >= 0);
-    const bool grows = name == QLatin1String("SSTab1") || caption == QLatin1String("ツリー表示");
-    QCOMPARE(control->height(), twips(height, d) + (grows ? grown : 0));
+    if (qobject_cast<QGroupBox *>(control))
+        QVERIFY(control->height() >= twips(height, d));
+    else
+        QCOMPARE(control->height(), twips(height, d) + (name == QLatin1String("SSTab1") ? grown : 0));
     d->close();
 }
 
@@ -273,10 +275,18 @@ void TestSetting::dialogWindow()
     // The whole text fits in the label: no line is cut off at its foot.
     QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
              qPrintable(QStringLiteral("needs %1 px, has %2").arg(label->heightForWidth(label->width())).arg(label->height())));
-    // The label sits inside its frame, the frame inside the tab, the buttons
+    // Everything in a frame lies below its caption and inside its border;
+    // the frames lie inside the tab's page, one below the other; the buttons
     // below the tab and inside the window.
-    QVERIFY(label->parentWidget()->contentsRect().contains(label->geometry()));
-    QVERIFY(d->SSTab1->currentWidget()->rect().contains(label->parentWidget()->geometry()));
+    QWidget *page = d->SSTab1->currentWidget();
+    const QList<QGroupBox *> frames = page->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(frames.size(), 2);
+    for (const QGroupBox *frame : frames) {
+        QVERIFY2(page->rect().contains(frame->geometry()), qPrintable(frame->title()));
+        for (const QWidget *inside : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(frame->contentsRect().contains(inside->geometry()), qPrintable(inside->objectName()));
+    }
+    QVERIFY(!frames[0]->geometry().intersects(frames[1]->geometry()));
     QVERIFY(d->cmdOk->y() > d->SSTab1->geometry().bottom());
     QVERIFY(d->rect().contains(d->cmdOk->geometry()));
     QVERIFY(d->rect().contains(d->cmdCancel->geometry()));

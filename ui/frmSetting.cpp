@@ -7,13 +7,17 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 using namespace kurvel;
 
@@ -90,7 +94,6 @@ frmSetting::frmSetting(frmMain *main)
     auto *tree = new QGroupBox(QStringLiteral("ツリー表示"), page);
     tree->setObjectName(QStringLiteral("fraTree"));
     placeIn(tree, 120, 1440, 5415, 1695);
-    m_treeFrame = tree;
     chkMulti = new QCheckBox(QStringLiteral("複数項目への登録を許可する(&W)"), tree);
     chkMulti->setObjectName(QStringLiteral("chkMulti"));
     place(chkMulti, 240, 240, 4935, 255);
@@ -115,24 +118,52 @@ frmSetting::frmSetting(frmMain *main)
     connect(cmdPath, &QPushButton::clicked, this, &frmSetting::cmdPath_Click);
     // Nothing to set once the main window is gone.
     connect(main, &QObject::destroyed, this, &QWidget::close);
-    fitNote();
+    fitFrames();
     Form_Load();
     cmdCancel->setFocus(Qt::OtherFocusReason);
 }
 
-void frmSetting::fitNote()
+void frmSetting::fitFrames()
 {
-    // The note was measured for a smaller desktop font. When its text needs
-    // more room, the label grows, and if its frame cannot hold it, the frame,
-    // the tab and the window grow by the difference and the buttons move down.
-    const int need = lblStatic5->heightForWidth(lblStatic5->width());
-    if (need <= lblStatic5->height())
+    // The dialog was drawn for a desktop whose frames carry their caption on
+    // the border line and whose font is small. Here a caption may take room
+    // from the top of its frame and the note may need more lines: what is in
+    // a frame moves down below the caption, the note grows to its text, and a
+    // frame grows to hold them, pushing what is below it down. The tab and
+    // the window grow only when the tab's page cannot hold the frames.
+    ensurePolished();
+    // Lay the tab's page out now, as its first showing would.
+    QResizeEvent sized(SSTab1->size(), SSTab1->size());
+    QCoreApplication::sendEvent(SSTab1, &sized);
+    QWidget *page = SSTab1->widget(0);
+    QList<QGroupBox *> frames = page->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly);
+    std::sort(frames.begin(), frames.end(), [](const QGroupBox *a, const QGroupBox *b) { return a->y() < b->y(); });
+    int pushed = 0;
+    for (QGroupBox *frame : std::as_const(frames)) {
+        frame->move(frame->x(), frame->y() + pushed);
+        const QList<QWidget *> inside = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (inside.isEmpty())
+            continue;
+        int top = inside.first()->y();
+        for (const QWidget *w : inside)
+            top = qMin(top, w->y());
+        const int down = qMax(0, frame->contentsRect().top() - top);
+        int bottom = 0;
+        for (QWidget *w : inside) {
+            w->move(w->x(), w->y() + down);
+            if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap())
+                label->resize(label->width(), qMax(label->height(), label->heightForWidth(label->width())));
+            bottom = qMax(bottom, w->geometry().bottom());
+        }
+        const int grow = qMax(0, bottom - frame->contentsRect().bottom());
+        frame->resize(frame->width(), frame->height() + grow);
+        pushed += grow;
+    }
+    if (frames.isEmpty())
         return;
-    lblStatic5->resize(lblStatic5->width(), need);
-    const int overflow = lblStatic5->geometry().bottom() - m_treeFrame->contentsRect().bottom();
+    const int overflow = frames.last()->geometry().bottom() - page->rect().bottom();
     if (overflow <= 0)
         return;
-    m_treeFrame->resize(m_treeFrame->width(), m_treeFrame->height() + overflow);
     SSTab1->resize(SSTab1->width(), SSTab1->height() + overflow);
     cmdOk->move(cmdOk->x(), cmdOk->y() + overflow);
     cmdCancel->move(cmdCancel->x(), cmdCancel->y() + overflow);

@@ -41,10 +41,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void fitNote();
+    void fitFrames();
 
     QPointer<frmMain> m_main; // may go first, when the program ends
-    QGroupBox *m_treeFrame = nullptr;
     bool m_unloaded = false;
 };
 
