@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The real program on a copy of the sample catalogue, under a virtual X
+# display: it starts, shows the category tree, shows a picture chosen with the
+# keyboard, is photographed at 100 % and at 200 % (the README shows the first),
+# and quitting through the File menu ends it and stores the settings.
+#
+# Arguments: the kurvel binary, the sample data folder, the folder to write
+# screenshot.png and screenshot@2x.png to.
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 <kurvel binary> <data folder> <output folder>" >&2
+  exit 2
+fi
+bin=$(readlink -f "$1")
+data=$(readlink -f "$2")
+out=$(readlink -f "$3")
+# ImageMagick's own convert, whatever else is on the PATH.
+convert=/usr/bin/convert
+for tool in xvfb-run xdotool xwd "$convert"; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/packages.sh installs it)" >&2; exit 1; }
+done
+[ -x "$bin" ] || { echo "FAIL: no program at $bin" >&2; exit 1; }
+mkdir -p "$out"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The program folder as an installation has it: the program, tree.txt and the
+# sample data beside it (the data folder defaults to the program folder).
+prog=$work/kurvel
+mkdir -p "$prog"
+cp "$bin" "$prog/kurvel"
+for f in tree.txt mojidata.txt mojiname.txt mydata.txt; do
+  cp "$data/$f" "$prog/$f"
+  chmod u+w "$prog/$f"
+done
+
+# One run of the program at a scale; each has its own home and settings.
+# A window placement (in twips) roomier than the first-start default.
+run() {
+  local scale=$1 shot=$2
+  local home=$work/home-$scale
+  mkdir -p "$home/.config"
+  printf '[Pos]\nMainX=0\nMainY=0\nMainW=10500\nMainH=7200\n' > "$home/.config/Kurvel.ini"
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home QT_SCALE_FACTOR=$scale \
+    PROG=$prog/kurvel SHOT=$shot CONVERT=$convert LOG=$work/run-$scale.log \
+    timeout 120 xvfb-run -a -s "-screen 0 2000x1400x24" bash -c "$(declare -f drive); drive"
+}
+
+# Runs inside the virtual display.
+drive() {
+  set -euo pipefail
+  cd "$(dirname "$PROG")"
+  "$PROG" >"$LOG" 2>&1 &
+  local pid=$!
+  local wid name i
+  wid=$(timeout 30 xdotool search --sync --name '^Kurvel$' | head -n 1) || true
+  if [ -z "$wid" ]; then
+    echo "FAIL: no window called Kurvel appeared" >&2
+    cat "$LOG" >&2
+    kill "$pid" 2>/dev/null || true
+    return 1
+  fi
+  # The load runs before the first events are handled: wait until it answers.
+  sleep 2
+  xdotool windowfocus --sync "$wid"
+  # Into the tree (focus starts on the tab strip), open the first category,
+  # walk down to a picture of the cat.
+  xdotool key Tab; sleep 0.3
+  xdotool key Home Down Right; sleep 0.3
+  for i in $(seq 1 12); do
+    xdotool key Down; sleep 0.3
+    name=$(xdotool getwindowname "$wid")
+    [ "$name" = "Kurvel - 猫の挨拶" ] && break
+  done
+  name=$(xdotool getwindowname "$wid")
+  case "$name" in
+    "Kurvel - "?*) echo "showing: ${name#Kurvel - }" ;;
+    *) echo "FAIL: no picture was chosen; the caption is '$name'" >&2; kill "$pid"; return 1 ;;
+  esac
+  sleep 0.5
+  xwd -id "$wid" -silent | "$CONVERT" xwd:- "png:$SHOT"
+
+  # Quit through the File menu: Alt to the menu bar, open the first menu, Q.
+  xdotool key alt; sleep 0.3
+  xdotool key Down; sleep 0.3
+  xdotool key q
+  for i in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: the program did not end after 終了(&Q)" >&2
+    kill "$pid"
+    return 1
+  fi
+  wait "$pid"
+}
+
+# A photograph of a window, not of an empty or one-coloured area.
+check_shot() {
+  local shot=$1 min_w=$2 min_h=$3
+  local size colours
+  [ -s "$shot" ] || { echo "FAIL: no screenshot $shot" >&2; return 1; }
+  size=$("$convert" "$shot" -format '%w %h' info:)
+  colours=$("$convert" "$shot" -format '%k' info:)
+  echo "$(basename "$shot"): ${size/ /x} pixels, $colours colours"
+  set -- $size
+  [ "$1" -ge "$min_w" ] && [ "$2" -ge "$min_h" ] || { echo "FAIL: the window is only $1x$2" >&2; return 1; }
+  [ "$colours" -ge 64 ] || { echo "FAIL: the screenshot looks blank ($colours colours)" >&2; return 1; }
+}
+
+run 1 "$out/screenshot.png"
+check_shot "$out/screenshot.png" 600 400
+
+ini=$work/home-1/.config/Kurvel.ini
+grep -q "^MojiePath=$prog" "$ini" || { echo "FAIL: quitting did not store the data folder" >&2; cat "$ini" >&2; exit 1; }
+grep -q '^MainW=' "$ini" || { echo "FAIL: quitting did not store the placement" >&2; exit 1; }
+
+run 2 "$out/screenshot@2x.png"
+check_shot "$out/screenshot@2x.png" 1200 800
+echo "PASS"
