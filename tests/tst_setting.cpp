@@ -316,6 +316,20 @@ void TestSetting::keyboard()
     QCOMPARE(order, (QStringList{QStringLiteral("cmdOk"), QStringLiteral("SSTab1"), QStringLiteral("chkMulti"),
                                  QStringLiteral("txtMojiePath"), QStringLiteral("cmdPath"), QStringLiteral("cmdCancel")}));
 
+    // The main window's shortcuts do not reach through the dialog.
+    const int listed = w->lstDorsel->count();
+    w->lstDorsel->addItem(QStringLiteral("読み直しで消える"));
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_N),
+                                     QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_F3)}) {
+        QTest::keyClick(d->cmdCancel, keys[0].key(), keys[0].keyboardModifiers());
+        QCOMPARE(w->lstDorsel->count(), listed + 1);
+        QCOMPARE(w->sstView->currentIndex(), 0);
+        QVERIFY(script::takeMessages().isEmpty());
+        QVERIFY(settingOpen());
+    }
+    for (QWidget *t : QApplication::topLevelWidgets())
+        QVERIFY2(t->objectName() != QLatin1String("frmSave") || !t->isVisible(), "no new record dialog");
+
     // Escape does nothing, wherever the focus is.
     MojiePath = QStringLiteral("/kept");
     d->txtMojiePath->setText(QStringLiteral("/typed"));
