@@ -7,27 +7,42 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace kurvel::import {
 namespace {
 
-bool isValidUtf8WithNonAscii(const QByteArray &bytes)
+// Text that holds non-ASCII bytes and is valid UTF-8 throughout is taken for
+// UTF-8: CP932 text of any length almost never is.
+bool decodeUtf8WithNonAscii(const QByteArray &bytes, QString *text)
 {
-    bool nonAscii = false;
-    for (char c : bytes) {
-        if (uchar(c) >= 0x80) {
-            nonAscii = true;
-            break;
-        }
-    }
+    const bool nonAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
     if (!nonAscii)
         return false;
+    // The decoder converts only when its result is read, so read it before asking.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
-    return !utf8.hasError();
+    QString decoded = utf8(bytes);
+    if (utf8.hasError())
+        return false;
+    *text = std::move(decoded);
+    return true;
 }
 
 } // namespace
+
+QString unencodable(QStringView text)
+{
+    QString bad = codec::encode(text).unencodable;
+    // In memory these stand for single bytes of a file that were no CP932
+    // character; typed or converted text holding one would write that raw
+    // byte and could swallow the character after it.
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= codec::EscapeBase + 0x80 && u <= codec::EscapeBase + 0xFF && !bad.contains(c))
+            bad += c;
+    }
+    return bad;
+}
 
 Prepared prepareBytes(const QByteArray &bytes, const QString &path)
 {
@@ -37,23 +52,22 @@ Prepared prepareBytes(const QByteArray &bytes, const QString &path)
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes.sliced(3));
     } else if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder d(QStringDecoder::Utf16LE);
+        QStringDecoder d(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
         text = d.decode(bytes.sliced(2));
     } else if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder d(QStringDecoder::Utf16BE);
+        QStringDecoder d(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
         text = d.decode(bytes.sliced(2));
-    } else if (isValidUtf8WithNonAscii(bytes)) {
-        text = QString::fromUtf8(bytes);
-    } else {
+    } else if (!decodeUtf8WithNonAscii(bytes, &text)) {
         converted = false;
         text = codec::decode(bytes);
     }
     if (converted) {
         text = codec::mapInputVariants(text);
-        const codec::Encoded enc = codec::encode(text);
-        if (!enc.ok()) {
-            p.error = QStringLiteral("ファイル「%1」にはShift-JISで保存できない文字があるため、追加しませんでした。\r\n%2")
-                          .arg(path, codec::describeCharacters(enc.unencodable));
+        const QString bad = unencodable(text);
+        if (!bad.isEmpty()) {
+            p.error
+                = QStringLiteral("ファイル「%1」にはShift-JISで保存できない文字があるため、追加しませんでした。\r\n%2")
+                      .arg(path, codec::describeCharacters(bad));
             return p;
         }
     }

@@ -9,10 +9,14 @@ class QWidget;
 namespace kurvel::import {
 
 struct Prepared {
-    QString text;  // what to append, as it will be encoded to CP932
+    QString text; // what to append, as it will be encoded to CP932
     QString error; // Japanese, names the file and what is wrong
     bool ok() const { return error.isEmpty(); }
 };
+
+// The characters of text typed or converted from another encoding that the
+// data files cannot hold, each once; empty when all can be written.
+QString unencodable(QStringView text);
 
 // Reads the chosen file. Files with a UTF-8 or UTF-16 byte order mark, and
 // valid UTF-8 that is not plain ASCII, are converted; everything else is taken

@@ -1,0 +1,818 @@
+// The commands that rewrite or extend the data files, driven through the real
+// main window: title index rebuild, deletion and import.
+#include "core/aplMain.h"
+#include "core/codec.h"
+#include "core/platform.h"
+#include "testsupport.h"
+#include "ui/frmMain.h"
+#include "ui/frmSave.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <sys/stat.h>
+
+using namespace kurvel;
+using kurvel::test::readBytes;
+using kurvel::test::sjis;
+using kurvel::test::writeBytes;
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString ConfirmText = QStringLiteral("この操作は取り消せません\r\n続行してもよろしいですか？");
+const QString NothingText = QStringLiteral("何も選ばれていません");
+
+QString rec(const QString &title, const QString &body)
+{
+    return QStringLiteral("[MojieName=") + title + QStringLiteral("]\r\n") + body + QStringLiteral("\r\n[END]\r\n");
+}
+
+// A rewrite replaces the file by a new one, so an unchanged inode means the
+// file was not written at all.
+quint64 inodeOf(const QString &path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return quint64(st.st_ino);
+}
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// Every node as "key/text", depth first, so a changed tree shows in a diff.
+QStringList treeOf(QTreeWidget *tree)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        out << (*it)->data(0, Qt::UserRole).toString() + QLatin1Char('/') + (*it)->text(0);
+    return out;
+}
+
+QTreeWidgetItem *pictureNode(QTreeWidget *tree, const QString &title)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString().isEmpty() && (*it)->text(0) == title)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem *categoryNode(QTreeWidget *tree, const QString &key)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+QByteArray indexBytes(const QStringList &titles)
+{
+    QByteArray out;
+    for (const QString &t : titles)
+        out += sjis(t + CrLf);
+    return out;
+}
+
+// Records the deletion tables refer to by name. One holds bytes that are no
+// CP932 character at all: a rewrite must hand them back unchanged.
+QByteArray namedRecord(const QString &name)
+{
+    if (name == QLatin1String("neko"))
+        return sjis(rec(QStringLiteral("猫"), QStringLiteral("  ∧＿∧\r\n （ΦωΦ）")));
+    if (name == QLatin1String("neko2"))
+        return sjis(rec(QStringLiteral("猫"), QStringLiteral("=^･ω･^=")));
+    if (name == QLatin1String("kuroneko"))
+        return sjis(rec(QStringLiteral("黒猫"), QStringLiteral("(=ﾟωﾟ)ﾉ")));
+    if (name == QLatin1String("inu"))
+        return sjis(rec(QStringLiteral("犬"), QStringLiteral("U・ｪ・U")));
+    if (name == QLatin1String("raw"))
+        return sjis(QStringLiteral("[MojieName=壊]\r\n")) + QByteArray("\x81\x7F\xA0\xFD|\x88\r\n[END]\r\n");
+    if (name == QLatin1String("neko-open")) // "[END]" without its CR LF, the next record glued on
+        return sjis(QStringLiteral("[MojieName=猫]\r\nΦ\r\n[END]"));
+    if (name == QLatin1String("fneko"))
+        return sjis(rec(QStringLiteral("猫"), QStringLiteral("お気に入りの猫")));
+    if (name == QLatin1String("ftori"))
+        return sjis(rec(QStringLiteral("鳥"), QStringLiteral("ﾋﾟﾖﾋﾟﾖ")));
+    return QByteArray("?") + name.toUtf8();
+}
+
+QByteArray recordBytes(const QString &names)
+{
+    QByteArray out;
+    for (const QString &n : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out += namedRecord(n);
+    return out;
+}
+
+QString messageList(const QList<platform::Message> &messages)
+{
+    QStringList out;
+    for (const platform::Message &m : messages)
+        out << QStringLiteral("[%1|%2]").arg(m.caption, m.text);
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestDataCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void rebuild_data();
+    void rebuild();
+    void rebuildHasNoCountLimit();
+    void rebuildEmptyTextAndWriteFailure();
+
+    void deletion_data();
+    void deletion();
+    void deletionWriteFailure_data();
+    void deletionWriteFailure();
+
+    void import_data();
+    void import();
+    void importOwnCollection();
+    void importRefused_data();
+    void importRefused();
+    void importCancelled();
+    void importThenNewRecordStartsOnNewLine();
+    void importDialogFiltersAndFolder();
+
+private:
+    std::unique_ptr<test::Sandbox> m_box;
+    std::unique_ptr<frmMain> m_main;
+    QString m_cwd;
+
+    frmMain *open(const QByteArray &mojie, const QByteArray &index, const QByteArray &fav);
+};
+
+void TestDataCommands::init()
+{
+    m_cwd = QDir::currentPath();
+    m_box = std::make_unique<test::Sandbox>();
+}
+
+void TestDataCommands::cleanup()
+{
+    m_main.reset();
+    m_box.reset();
+    QDir::setCurrent(m_cwd);
+}
+
+frmMain *TestDataCommands::open(const QByteArray &mojie, const QByteArray &index, const QByteArray &fav)
+{
+    writeBytes(m_box->path(QStringLiteral("mojidata.txt")), mojie);
+    writeBytes(m_box->path(QStringLiteral("mojiname.txt")), index);
+    writeBytes(m_box->path(QStringLiteral("mydata.txt")), fav);
+    m_main = m_box->openMain();
+    platform::script::takeMessages();
+    return m_main.get();
+}
+
+// ---- Title index rebuild ----------------------------------------------------
+
+void TestDataCommands::rebuild_data()
+{
+    QTest::addColumn<QByteArray>("mojie");
+    QTest::addColumn<QStringList>("list"); // lstDorsel afterwards, in order
+    QTest::addColumn<QByteArray>("index"); // mojiname.txt afterwards
+
+    const QByteArray a = sjis(rec(QStringLiteral("a"), QStringLiteral("A")));
+    const QByteArray b = sjis(rec(QStringLiteral("B"), QStringLiteral("b")));
+    const QByteArray c = sjis(rec(QStringLiteral("c"), QStringLiteral("C")));
+
+    QTest::newRow("no marker lines: empty list, empty file")
+        << sjis(QStringLiteral("ただの文章\r\n[END]\r\n")) << QStringList {} << QByteArray();
+    QTest::newRow("sorted, not in file order")
+        << c + a + b << QStringList {"a", "B", "c"} << QByteArray("a\r\nB\r\nc\r\n");
+    QTest::newRow("same title twice: two lines")
+        << sjis(rec(QStringLiteral("猫"), QStringLiteral("1")) + rec(QStringLiteral("猫"), QStringLiteral("2")))
+        << QStringList {"猫", "猫"} << sjis(QStringLiteral("猫\r\n猫\r\n"));
+    QTest::newRow("body line that starts with the marker is listed")
+        << sjis(rec(QStringLiteral("b"), QStringLiteral("x\r\n[MojieName=a]"))) << QStringList {"a", "b"}
+        << QByteArray("a\r\nb\r\n");
+    QTest::newRow("marker in mid-line is not a marker line")
+        << sjis(rec(QStringLiteral("b"), QStringLiteral("x[MojieName=a]"))) << QStringList {"b"} << QByteArray("b\r\n");
+    QTest::newRow("text after the bracket keeps the bracket")
+        << sjis(QStringLiteral("[MojieName=犬]xy\r\n本文\r\n[END]\r\n")) << QStringList {"犬]x"}
+        << sjis(QStringLiteral("犬]x\r\n"));
+    QTest::newRow("empty title gives an empty line")
+        << sjis(QStringLiteral("[MojieName=]\r\n本文\r\n[END]\r\n")) << QStringList {""} << QByteArray("\r\n");
+    QTest::newRow("bare marker line has no title and is skipped")
+        << a + sjis(QStringLiteral("[MojieName=\r\n本文\r\n[END]\r\n")) << QStringList {"a"} << QByteArray("a\r\n");
+    QTest::newRow("LF only: the whole text is one line")
+        << QByteArray("[MojieName=a]\nA\n[END]\n[MojieName=b]\nB\n[END]\n")
+        << QStringList {"a]\nA\n[END]\n[MojieName=b]\nB\n[END]"}
+        << QByteArray("a]\nA\n[END]\n[MojieName=b]\nB\n[END]\r\n");
+    QTest::newRow("LF only, not starting with a marker: nothing")
+        << QByteArray("x\n[MojieName=a]\nA\n[END]\n") << QStringList {} << QByteArray();
+    QTest::newRow("lone CR does not split")
+        << QByteArray("[MojieName=a]\rA\r\n[END]\r\n") << QStringList {"a]\r"} << QByteArray("a]\r\r\n");
+    QTest::newRow("bytes that are no CP932 character come back unchanged")
+        << QByteArray("[MojieName=\xFD\xA0]\r\nA\r\n[END]\r\n") << QStringList {codec::decode("\xFD\xA0")}
+        << QByteArray("\xFD\xA0\r\n");
+}
+
+void TestDataCommands::rebuild()
+{
+    QFETCH(QByteArray, mojie);
+    QFETCH(QStringList, list);
+    QFETCH(QByteArray, index);
+
+    const QByteArray fav = recordBytes(QStringLiteral("fneko ftori"));
+    frmMain *w = open(mojie, sjis(QStringLiteral("古い\r\n索引\r\n")), fav);
+    w->lstSeek->addItem(QStringLiteral("検索結果"));
+    const QStringList treeBefore = treeOf(w->tvwDorsel);
+    const QStringList favBefore = itemsOf(w->lstDorselFav);
+    const QString previewBefore = w->previewText();
+
+    w->mnuTitleIndex_Click();
+
+    QCOMPARE(itemsOf(w->lstDorsel), list);
+    const QString indexPath = m_box->path(QStringLiteral("mojiname.txt"));
+    QCOMPARE(readBytes(indexPath), index);
+    QCOMPARE(w->TitleIndexText, codec::decode(index));
+    // Only the title list is refilled.
+    QCOMPARE(treeOf(w->tvwDorsel), treeBefore);
+    QCOMPARE(itemsOf(w->lstDorselFav), favBefore);
+    QCOMPARE(itemsOf(w->lstSeek), QStringList {QStringLiteral("検索結果")});
+    QCOMPARE(w->previewText(), previewBefore);
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), mojie);
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mydata.txt"))), fav);
+    QCOMPARE(messageList(platform::script::takeMessages()), QString());
+    QVERIFY(!w->isBusy());
+}
+
+void TestDataCommands::rebuildHasNoCountLimit()
+{
+    // More titles than a 16-bit list count could hold.
+    constexpr int count = 40000;
+    QString mojie;
+    QByteArray expected;
+    for (int i = count - 1; i >= 0; --i)
+        mojie += rec(QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("x"));
+    for (int i = 0; i < count; ++i)
+        expected += QStringLiteral("t%1\r\n").arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+    frmMain *w = open(sjis(mojie), QByteArray(), QByteArray());
+    w->mnuTitleIndex_Click();
+    QCOMPARE(w->lstDorsel->count(), count);
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojiname.txt"))), expected);
+}
+
+void TestDataCommands::rebuildEmptyTextAndWriteFailure()
+{
+    const QByteArray oldIndex = sjis(QStringLiteral("古い\r\n"));
+    frmMain *w = open(recordBytes(QStringLiteral("neko inu")), oldIndex, QByteArray());
+    w->MojieData.clear();
+
+    // An empty collection text: nothing at all happens.
+    const QString indexPath = m_box->path(QStringLiteral("mojiname.txt"));
+    const quint64 inode = inodeOf(indexPath);
+    w->mnuTitleIndex_Click();
+    QCOMPARE(itemsOf(w->lstDorsel), QStringList {QStringLiteral("古い")});
+    QCOMPARE(inodeOf(indexPath), inode);
+    QCOMPARE(readBytes(indexPath), oldIndex);
+    QCOMPARE(w->TitleIndexText, QStringLiteral("古い\r\n"));
+    QVERIFY(!w->isBusy());
+
+    // An index that cannot be written: the user is told, the text stays as on disk.
+    w->MojieData = codec::decode(recordBytes(QStringLiteral("neko inu")));
+    QVERIFY(QFile::remove(indexPath));
+    QVERIFY(QDir().mkdir(indexPath));
+    w->mnuTitleIndex_Click();
+    const QList<platform::Message> messages = platform::script::takeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].caption, QStringLiteral("えらー"));
+    QCOMPARE(messages[0].icon, Icon::Exclamation);
+    QVERIFY2(messages[0].text.contains(indexPath), qPrintable(messages[0].text));
+    QCOMPARE(w->TitleIndexText, QStringLiteral("古い\r\n"));
+    QVERIFY(!w->isBusy());
+}
+
+// ---- Deletion ---------------------------------------------------------------
+
+void TestDataCommands::deletion_data()
+{
+    QTest::addColumn<QString>("mojie"); // record names, see namedRecord()
+    QTest::addColumn<QString>("index"); // index lines joined with "|"
+    QTest::addColumn<QString>("fav");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("option"); // optSeek chosen for tab 3
+    QTest::addColumn<QString>("select"); // title, "*KEY" for a category node, "" for none
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("mojieAfter");
+    QTest::addColumn<QString>("indexAfter");
+    QTest::addColumn<QString>("favAfter");
+    QTest::addColumn<bool>("nothingSelected");
+
+    const QString m = QStringLiteral("neko kuroneko inu raw");
+    const QString i = QStringLiteral("猫|黒猫|犬|壊");
+    const QString f = QStringLiteral("fneko ftori");
+
+    QTest::newRow("tree picture node") << m << i << f << 0 << 0 << "犬" << true << "neko kuroneko raw"
+                                       << "猫|黒猫|壊" << f << false;
+    QTest::newRow("title list") << m << i << f << 1 << 0 << "犬" << true << "neko kuroneko raw"
+                                << "猫|黒猫|壊" << f << false;
+    QTest::newRow("title list, record with foreign bytes")
+        << m << i << f << 1 << 0 << "壊" << true << "neko kuroneko inu"
+        << "猫|黒猫|犬" << f << false;
+    QTest::newRow("favourites list: only mydata.txt")
+        << m << i << f << 2 << 0 << "猫" << true << m << i << "ftori" << false;
+    QTest::newRow("search results over the collection") << m << i << f << 3 << 0 << "猫" << true << "kuroneko inu raw"
+                                                        << "黒猫|犬|壊" << f << false;
+    QTest::newRow("search results over the favourites")
+        << m << i << f << 3 << 1 << "猫" << true << m << i << "ftori" << false;
+    QTest::newRow("cancel changes nothing") << m << i << f << 1 << 0 << "犬" << false << m << i << f << false;
+    QTest::newRow("cancel on the favourites") << m << i << f << 2 << 0 << "鳥" << false << m << i << f << false;
+    QTest::newRow("category node") << m << i << f << 0 << 0 << "*NEKO" << true << m << i << f << true;
+    QTest::newRow("root node") << m << i << f << 0 << 0 << "*DORSEL" << true << m << i << f << true;
+    QTest::newRow("no tree node") << m << i << f << 0 << 0 << "" << true << m << i << f << true;
+    QTest::newRow("no title list entry") << m << i << f << 1 << 0 << "" << true << m << i << f << true;
+    QTest::newRow("no favourite") << m << i << f << 2 << 0 << "" << true << m << i << f << true;
+    QTest::newRow("no search result") << m << i << f << 3 << 0 << "" << true << m << i << f << true;
+    QTest::newRow("identical copies go together") << "neko inu neko raw"
+                                                  << "猫|犬|猫|壊" << f << 1 << 0 << "猫" << true << "inu raw"
+                                                  << "犬|壊" << f << false;
+    QTest::newRow("same title, other body stays, and one index line with it")
+        << "neko inu neko2"
+        << "猫|犬|猫" << f << 1 << 0 << "猫" << true << "inu neko2"
+        << "犬|猫" << f << false;
+    QTest::newRow("title that ends another title") << "kuroneko neko"
+                                                   << "黒猫|猫" << f << 1 << 0 << "猫" << true << "kuroneko"
+                                                   << "黒猫" << f << false;
+    QTest::newRow("identical favourites go together")
+        << m << i << "fneko ftori fneko" << 2 << 0 << "猫" << true << m << i << "ftori" << false;
+    QTest::newRow("[END] without CR LF: the next record stays whole") << "neko-open inu"
+                                                                      << "猫|犬" << f << 1 << 0 << "猫" << true << "inu"
+                                                                      << "犬" << f << false;
+}
+
+void TestDataCommands::deletion()
+{
+    QFETCH(QString, mojie);
+    QFETCH(QString, index);
+    QFETCH(QString, fav);
+    QFETCH(int, tab);
+    QFETCH(int, option);
+    QFETCH(QString, select);
+    QFETCH(bool, ok);
+    QFETCH(QString, mojieAfter);
+    QFETCH(QString, indexAfter);
+    QFETCH(QString, favAfter);
+    QFETCH(bool, nothingSelected);
+
+    const QString sep = QStringLiteral("|");
+    frmMain *w = open(recordBytes(mojie), indexBytes(index.split(sep)), recordBytes(fav));
+    const QString mojiePath = m_box->path(QStringLiteral("mojidata.txt"));
+    const QString indexPath = m_box->path(QStringLiteral("mojiname.txt"));
+    const QString favPath = m_box->path(QStringLiteral("mydata.txt"));
+
+    // Make the selection the way the user would.
+    w->sstView->setCurrentIndex(tab);
+    QListWidget *list = tab == 1 ? w->lstDorsel : tab == 2 ? w->lstDorselFav : tab == 3 ? w->lstSeek : nullptr;
+    if (tab == 3) {
+        w->optSeek[option]->setChecked(true);
+        frmMain::setTextOf(w->txtSeek, select.isEmpty() ? QStringLiteral("猫") : select);
+        w->cmdSeek_Click();
+        QVERIFY(w->lstSeek->count() > 0);
+    }
+    if (tab == 0) {
+        QTreeWidgetItem *node = select.startsWith(QLatin1Char('*')) ? categoryNode(w->tvwDorsel, select.mid(1))
+            : select.isEmpty()                                      ? nullptr
+                                                                    : pictureNode(w->tvwDorsel, select);
+        QVERIFY(select.isEmpty() || node);
+        w->tvwDorsel->setCurrentItem(node);
+    } else {
+        const QList<QListWidgetItem *> found = list->findItems(select, Qt::MatchExactly);
+        QVERIFY(select.isEmpty() || !found.isEmpty());
+        list->setCurrentRow(select.isEmpty() ? -1 : list->row(found.first()));
+    }
+    const int row = list ? list->currentRow() : -1;
+    const QStringList lists[] = {itemsOf(w->lstDorsel), itemsOf(w->lstDorselFav), itemsOf(w->lstSeek)};
+    const QStringList tree = treeOf(w->tvwDorsel);
+    const QString preview = w->previewText();
+    const QString current = w->CurrentTitle;
+    const quint64 inodes[] = {inodeOf(mojiePath), inodeOf(indexPath), inodeOf(favPath)};
+    platform::script::takeMessages();
+
+    platform::script::answer(ok ? Answer::Ok : Answer::Cancel);
+    w->mnuDelete_Click();
+
+    const QList<platform::Message> messages = platform::script::takeMessages();
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages[0].text, ConfirmText);
+    QCOMPARE(messages[0].buttons, Buttons::OkCancel);
+    QCOMPARE(messages[0].icon, Icon::None);
+    QCOMPARE(messages[0].caption, QString());
+    if (nothingSelected) {
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[1].text, NothingText);
+        QCOMPARE(messages[1].buttons, Buttons::Ok);
+        QCOMPARE(messages[1].icon, Icon::None);
+    } else {
+        QCOMPARE(messageList(messages.mid(1)), QString());
+    }
+
+    QCOMPARE(readBytes(mojiePath), recordBytes(mojieAfter));
+    QCOMPARE(readBytes(indexPath), indexBytes(indexAfter.split(sep)));
+    QCOMPARE(readBytes(favPath), recordBytes(favAfter));
+    QCOMPARE(w->MojieData, codec::decode(recordBytes(mojieAfter)));
+    QCOMPARE(w->TitleIndexText, codec::decode(indexBytes(indexAfter.split(sep))));
+    QCOMPARE(w->FavData, codec::decode(recordBytes(favAfter)));
+    // A file the command did not change was not rewritten either.
+    QCOMPARE(inodeOf(mojiePath) == inodes[0], mojieAfter == mojie);
+    QCOMPARE(inodeOf(indexPath) == inodes[1], indexAfter == index);
+    QCOMPARE(inodeOf(favPath) == inodes[2], favAfter == fav);
+
+    // Only the chosen entry leaves its list; the tree, the preview and the
+    // current title stay until the next reload.
+    for (int l = 0; l < 3; ++l) {
+        QStringList expected = lists[l];
+        if (ok && row >= 0 && list && tab == l + 1)
+            expected.removeAt(row);
+        QCOMPARE(itemsOf(l == 0 ? w->lstDorsel : l == 1 ? w->lstDorselFav : w->lstSeek), expected);
+    }
+    QCOMPARE(treeOf(w->tvwDorsel), tree);
+    QCOMPARE(w->previewText(), preview);
+    QCOMPARE(w->CurrentTitle, current);
+}
+
+void TestDataCommands::deletionWriteFailure_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("broken"); // the file that cannot be written
+    QTest::addColumn<QString>("mojieAfter");
+    QTest::addColumn<QString>("indexAfter");
+
+    // The index goes first: when it fails, the collection is not touched; when
+    // the collection fails, the index already lacks the title.
+    QTest::newRow("index cannot be written") << 1 << "mojiname.txt"
+                                             << "neko inu"
+                                             << "猫|犬";
+    QTest::newRow("collection cannot be written") << 1 << "mojidata.txt"
+                                                  << "neko inu"
+                                                  << "犬";
+    QTest::newRow("favourites cannot be written") << 2 << "mydata.txt"
+                                                  << "neko inu"
+                                                  << "猫|犬";
+}
+
+void TestDataCommands::deletionWriteFailure()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, broken);
+    QFETCH(QString, mojieAfter);
+    QFETCH(QString, indexAfter);
+
+    const QString sep = QStringLiteral("|");
+    const QByteArray fav = recordBytes(QStringLiteral("fneko ftori"));
+    frmMain *w
+        = open(recordBytes(QStringLiteral("neko inu")), indexBytes({QStringLiteral("猫"), QStringLiteral("犬")}), fav);
+    const QString brokenPath = m_box->path(broken);
+    QVERIFY(QFile::remove(brokenPath));
+    QVERIFY(QDir().mkdir(brokenPath));
+    const QString favBefore = w->FavData;
+
+    w->sstView->setCurrentIndex(tab);
+    QListWidget *list = tab == 1 ? w->lstDorsel : w->lstDorselFav;
+    list->setCurrentRow(list->row(list->findItems(QStringLiteral("猫"), Qt::MatchExactly).value(0)));
+    QVERIFY(list->currentRow() >= 0);
+    const int countBefore = list->count();
+    platform::script::answer(Answer::Ok);
+    w->mnuDelete_Click();
+
+    const QList<platform::Message> messages = platform::script::takeMessages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[1].caption, QStringLiteral("えらー"));
+    QCOMPARE(messages[1].icon, Icon::Exclamation);
+    QCOMPARE(messages[1].buttons, Buttons::Ok);
+    QVERIFY2(messages[1].text.contains(brokenPath), qPrintable(messages[1].text));
+    // The entry left its list before the write was tried.
+    QCOMPARE(list->count(), countBefore - 1);
+
+    // Memory keeps agreeing with the files that could be written.
+    if (broken != QLatin1String("mojidata.txt"))
+        QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), recordBytes(mojieAfter));
+    if (broken != QLatin1String("mojiname.txt"))
+        QCOMPARE(readBytes(m_box->path(QStringLiteral("mojiname.txt"))), indexBytes(indexAfter.split(sep)));
+    if (broken != QLatin1String("mydata.txt"))
+        QCOMPARE(readBytes(m_box->path(QStringLiteral("mydata.txt"))), fav);
+    QCOMPARE(w->MojieData, codec::decode(recordBytes(mojieAfter)));
+    QCOMPARE(w->TitleIndexText, codec::decode(indexBytes(indexAfter.split(sep))));
+    QCOMPARE(w->FavData, favBefore);
+}
+
+// ---- Import -----------------------------------------------------------------
+
+void TestDataCommands::import_data()
+{
+    QTest::addColumn<QByteArray>("before"); // mojidata.txt
+    QTest::addColumn<QByteArray>("file"); // the chosen file
+    QTest::addColumn<QByteArray>("after"); // mojidata.txt afterwards
+    QTest::addColumn<QStringList>("titles"); // lstDorsel afterwards
+
+    const QByteArray base = recordBytes(QStringLiteral("neko inu"));
+    const QStringList baseTitles = {QStringLiteral("犬"), QStringLiteral("猫")};
+    const QString added = rec(QStringLiteral("新"), QStringLiteral("〜ｼﾝ～"));
+    const QByteArray addedSjis = sjis(rec(QStringLiteral("新"), QStringLiteral("～ｼﾝ～")));
+    const QStringList withNew = {QStringLiteral("新"), QStringLiteral("犬"), QStringLiteral("猫")};
+    QStringEncoder le(QStringEncoder::Utf16LE);
+    QStringEncoder be(QStringEncoder::Utf16BE);
+
+    QTest::newRow("empty file: nothing appended") << base << QByteArray() << base << baseTitles;
+    QTest::newRow("CP932 records") << base << addedSjis << base + addedSjis << withNew;
+    QTest::newRow("CP932 with foreign bytes kept as they are")
+        << base << recordBytes(QStringLiteral("raw")) << base + recordBytes(QStringLiteral("raw"))
+        << QStringList {QStringLiteral("壊"), QStringLiteral("犬"), QStringLiteral("猫")};
+    QTest::newRow("file without final CR LF appended as it is")
+        << base << sjis(QStringLiteral("[MojieName=新]\r\nx\r\n[END]"))
+        << base + sjis(QStringLiteral("[MojieName=新]\r\nx\r\n[END]")) << withNew;
+    QTest::newRow("collection without final CR LF gets one first")
+        << base.chopped(2) << addedSjis << base + addedSjis << withNew;
+    QTest::newRow("file without markers") << base << sjis(QStringLiteral("ただの文章\r\n"))
+                                          << base + sjis(QStringLiteral("ただの文章\r\n")) << baseTitles;
+    QTest::newRow("UTF-8 without BOM converted") << base << added.toUtf8() << base + addedSjis << withNew;
+    QTest::newRow("UTF-8 with BOM converted")
+        << base << QByteArray("\xEF\xBB\xBF") + added.toUtf8() << base + addedSjis << withNew;
+    QTest::newRow("UTF-16 LE converted") << base << QByteArray("\xFF\xFE") + QByteArray(le(added)) << base + addedSjis
+                                         << withNew;
+    QTest::newRow("UTF-16 BE converted") << base << QByteArray("\xFE\xFF") + QByteArray(be(added)) << base + addedSjis
+                                         << withNew;
+    QTest::newRow("ASCII-only UTF-8 BOM file")
+        << base << QByteArray("\xEF\xBB\xBF[MojieName=a]\r\nb\r\n[END]\r\n")
+        << base + QByteArray("[MojieName=a]\r\nb\r\n[END]\r\n") << QStringList {"a", "犬", "猫"};
+}
+
+void TestDataCommands::import()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, titles);
+
+    const QByteArray fav = recordBytes(QStringLiteral("fneko"));
+    // The index deliberately out of order: the import rebuilds it.
+    frmMain *w = open(before, indexBytes({QStringLiteral("猫"), QStringLiteral("犬")}), fav);
+    QVERIFY(QDir().mkdir(m_box->dataDir() + QStringLiteral("/in")));
+    const QString chosen = m_box->dataDir() + QStringLiteral("/in/追加.txt");
+    writeBytes(chosen, file);
+    w->lstSeek->addItem(QStringLiteral("古い検索結果")); // a reload clears it
+
+    platform::script::fileName(chosen);
+    w->mnuAppend_Click();
+
+    QCOMPARE(messageList(platform::script::takeMessages()), QString());
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), after);
+    QCOMPARE(readBytes(chosen), file);
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mydata.txt"))), fav);
+    const QStringList listed = itemsOf(w->lstDorsel);
+    QStringList sorted = listed;
+    sorted.sort();
+    titles.sort();
+    QCOMPARE(sorted, titles);
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojiname.txt"))), indexBytes(listed));
+    QCOMPARE(w->MojieData, codec::decode(after));
+    QCOMPARE(w->TitleIndexText, codec::decode(indexBytes(listed)));
+    // Reloaded: the search results are gone and the tree holds every title.
+    QCOMPARE(w->lstSeek->count(), 0);
+    for (const QString &t : titles)
+        QVERIFY2(pictureNode(w->tvwDorsel, t), qPrintable(t));
+    QCOMPARE(QDir::currentPath(), m_box->dataDir() + QStringLiteral("/in"));
+}
+
+void TestDataCommands::importOwnCollection()
+{
+    const QByteArray base = recordBytes(QStringLiteral("neko inu kuroneko"));
+    frmMain *w = open(base, indexBytes({QStringLiteral("猫")}), QByteArray());
+    platform::script::fileName(m_box->path(QStringLiteral("mojidata.txt")));
+    w->mnuAppend_Click();
+
+    const QStringList twice = {QStringLiteral("犬"), QStringLiteral("犬"), QStringLiteral("黒猫"),
+        QStringLiteral("黒猫"), QStringLiteral("猫"), QStringLiteral("猫")};
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), base + base);
+    QStringList listed = itemsOf(w->lstDorsel);
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojiname.txt"))), indexBytes(listed));
+    listed.sort();
+    QStringList expected = twice;
+    expected.sort();
+    QCOMPARE(listed, expected);
+    // Lookups keep returning the first copy.
+    QCOMPARE(w->GetMojie(QStringLiteral("猫")), QStringLiteral("  ∧＿∧\r\n （ΦωΦ）\r\n"));
+}
+
+void TestDataCommands::importRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("named"); // what the message must name
+
+    QTest::newRow("UTF-8 snowman") << QStringLiteral("[MojieName=雪]\r\n☃\r\n[END]\r\n").toUtf8() << "☃ (U+2603)";
+    QTest::newRow("UTF-8 with BOM, emoji")
+        << QByteArray("\xEF\xBB\xBF") + QStringLiteral("[MojieName=顔]\r\n😀\r\n[END]\r\n").toUtf8() << "😀 (U+1F600)";
+    QTest::newRow("UTF-8 private character that would turn into a raw byte")
+        << QStringLiteral("[MojieName=a]\r\n%1\r\n[END]\r\n").arg(QChar(0xF781)).toUtf8() << "U+F781";
+    QTest::newRow("UTF-16 LE hangul") << QByteArray("\xFF\xFE")
+            + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(QStringLiteral("[MojieName=a]\r\n한\r\n[END]\r\n")))
+                                      << "한 (U+D55C)";
+    QTest::newRow("UTF-16 LE cut in the middle of a character") << QByteArray("\xFF\xFE[\x00M\x00\x41", 7) << "U+FFFD";
+}
+
+void TestDataCommands::importRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, named);
+
+    const QByteArray base = recordBytes(QStringLiteral("neko inu"));
+    const QByteArray index = indexBytes({QStringLiteral("猫"), QStringLiteral("犬")});
+    frmMain *w = open(base, index, QByteArray());
+    const QString mojiePath = m_box->path(QStringLiteral("mojidata.txt"));
+    const QString indexPath = m_box->path(QStringLiteral("mojiname.txt"));
+    const quint64 inodes[] = {inodeOf(mojiePath), inodeOf(indexPath)};
+    const QString chosen = m_box->dataDir() + QStringLiteral("/外.txt");
+    writeBytes(chosen, file);
+    w->lstSeek->addItem(QStringLiteral("検索結果"));
+
+    platform::script::fileName(chosen);
+    w->mnuAppend_Click();
+
+    const QList<platform::Message> messages = platform::script::takeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].caption, QStringLiteral("えらー"));
+    QCOMPARE(messages[0].icon, Icon::Exclamation);
+    QVERIFY2(messages[0].text.contains(chosen), qPrintable(messages[0].text));
+    QVERIFY2(messages[0].text.contains(named), qPrintable(messages[0].text));
+    QCOMPARE(readBytes(mojiePath), base);
+    QCOMPARE(readBytes(indexPath), index);
+    QCOMPARE(inodeOf(mojiePath), inodes[0]);
+    QCOMPARE(inodeOf(indexPath), inodes[1]);
+    QCOMPARE(w->MojieData, codec::decode(base));
+    QCOMPARE(itemsOf(w->lstSeek), QStringList {QStringLiteral("検索結果")}); // no reload
+}
+
+void TestDataCommands::importCancelled()
+{
+    const QByteArray base = recordBytes(QStringLiteral("neko inu"));
+    const QByteArray index = indexBytes({QStringLiteral("猫"), QStringLiteral("犬")});
+    frmMain *w = open(base, index, QByteArray());
+    const QString mojiePath = m_box->path(QStringLiteral("mojidata.txt"));
+    const QString indexPath = m_box->path(QStringLiteral("mojiname.txt"));
+    const quint64 inodes[] = {inodeOf(mojiePath), inodeOf(indexPath)};
+    const QString cwd = QDir::currentPath();
+    w->lstSeek->addItem(QStringLiteral("検索結果"));
+
+    w->mnuAppend_Click(); // no file name queued: the dialog is cancelled
+
+    QCOMPARE(messageList(platform::script::takeMessages()), QString());
+    QCOMPARE(readBytes(mojiePath), base);
+    QCOMPARE(inodeOf(mojiePath), inodes[0]);
+    QCOMPARE(inodeOf(indexPath), inodes[1]);
+    QCOMPARE(itemsOf(w->lstDorsel), (QStringList {QStringLiteral("犬"), QStringLiteral("猫")}));
+    QCOMPARE(itemsOf(w->lstSeek), QStringList {QStringLiteral("検索結果")});
+    QCOMPARE(QDir::currentPath(), cwd);
+}
+
+void TestDataCommands::importThenNewRecordStartsOnNewLine()
+{
+    const QByteArray base = recordBytes(QStringLiteral("neko"));
+    const QByteArray open_ = sjis(QStringLiteral("[MojieName=新]\r\nx\r\n[END]"));
+    frmMain *w = open(base, indexBytes({QStringLiteral("猫")}), QByteArray());
+    const QString chosen = m_box->dataDir() + QStringLiteral("/open.txt");
+    writeBytes(chosen, open_);
+    platform::script::fileName(chosen);
+    w->mnuAppend_Click();
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), base + open_);
+
+    w->mnuNewSave_Click();
+    QPointer<frmSave> dialog = w->findChild<frmSave *>();
+    if (!dialog) {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *s = qobject_cast<frmSave *>(top))
+                dialog = s;
+    }
+    QVERIFY(dialog);
+    dialog->txtTitle->setText(QStringLiteral("次"));
+    frmMain::setTextOf(dialog->txtMojie, QStringLiteral("ﾂｷﾞ"));
+    platform::script::answer(Answer::Yes);
+    dialog->cmdOk->click();
+    QTRY_VERIFY(dialog.isNull());
+
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))),
+        base + open_ + sjis(QStringLiteral("\r\n") + rec(QStringLiteral("次"), QStringLiteral("ﾂｷﾞ"))));
+    // The new marker starts a line, so the reloaded catalogue lists it.
+    QVERIFY(!w->lstDorsel->findItems(QStringLiteral("次"), Qt::MatchExactly).isEmpty());
+    QCOMPARE(w->GetMojie(QStringLiteral("次")), QStringLiteral("ﾂｷﾞ\r\n"));
+}
+
+void TestDataCommands::importDialogFiltersAndFolder()
+{
+    // The real open-file dialog, looked at while it is up.
+    const QByteArray base = recordBytes(QStringLiteral("neko"));
+    frmMain *w = open(base, indexBytes({QStringLiteral("猫")}), QByteArray());
+    const QString start = m_box->dataDir();
+    QVERIFY(QDir().mkdir(start + QStringLiteral("/in")));
+    const QString chosen = start + QStringLiteral("/in/犬.txt");
+    writeBytes(chosen, recordBytes(QStringLiteral("inu")));
+    QVERIFY(QDir::setCurrent(start));
+
+    struct Seen {
+        QStringList filters;
+        QString selected;
+        QString directory;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        bool found = false;
+    };
+    auto watch = [](Seen *seen, bool accept, const QString &file) {
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [=] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            seen->found = true;
+            seen->filters = dialog->nameFilters();
+            seen->selected = dialog->selectedNameFilter();
+            seen->directory = dialog->directory().absolutePath();
+            seen->mode = dialog->fileMode();
+            if (accept) {
+                platform::script::begin(); // whatever the import asks next is answered here
+                // Typed into the name box, as a user would.
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (edit)
+                    edit->setText(file);
+                // A box the dialog raises itself must not hang the test.
+                QTimer::singleShot(10000, [] {
+                    if (QWidget *stray = QApplication::activeModalWidget())
+                        stray->close();
+                });
+                static_cast<QDialog *>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        timer->start();
+    };
+
+    platform::script::end();
+    Seen cancelled;
+    watch(&cancelled, false, QString());
+    w->mnuAppend_Click();
+    platform::script::begin();
+    QVERIFY(cancelled.found);
+    QCOMPARE(cancelled.filters,
+        (QStringList {QStringLiteral("テキストファイル(*.TXT)"), QStringLiteral("全てのﾌｧｲﾙ(*.*)")}));
+    QCOMPARE(cancelled.selected, QStringLiteral("テキストファイル(*.TXT)"));
+    QCOMPARE(cancelled.directory, start);
+    QCOMPARE(cancelled.mode, QFileDialog::ExistingFile);
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), base);
+    QCOMPARE(QDir::currentPath(), start);
+
+    platform::script::end();
+    Seen accepted;
+    watch(&accepted, true, chosen);
+    w->mnuAppend_Click();
+    QVERIFY(platform::script::active());
+    QVERIFY(accepted.found);
+    QCOMPARE(messageList(platform::script::takeMessages()), QString());
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), base + recordBytes(QStringLiteral("inu")));
+    QCOMPARE(QDir::currentPath(), start + QStringLiteral("/in"));
+
+    // The next dialog opens where the last one left off.
+    platform::script::end();
+    Seen again;
+    watch(&again, false, QString());
+    w->mnuAppend_Click();
+    platform::script::begin();
+    QCOMPARE(again.directory, start + QStringLiteral("/in"));
+}
+
+QTEST_MAIN(TestDataCommands)
+#include "tst_datacommands.moc"
