@@ -111,7 +111,7 @@ WebPreview::WebPreview(QWidget *parent)
     f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Monapo"),
                    QStringLiteral("IPAPGothic")});
     f.setPointSize(12);
-    document()->setDefaultFont(f);
+    setFont(f);
 }
 
 void WebPreview::Navigate(const QString &location)
