@@ -93,7 +93,13 @@ void frmMain::buildControls()
     sstView->setTabPosition(QTabWidget::East);
     // All four tabs stay in one row along the edge, as designed.
     sstView->setUsesScrollButtons(false);
-    sstView->setElideMode(Qt::ElideRight);
+    sstView->setElideMode(Qt::ElideNone);
+    {
+        // Four rotated captions must fit beside the designed 4605-twip pane.
+        QFont small = sstView->tabBar()->font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        sstView->tabBar()->setFont(small);
+    }
 
     auto page = [](QTabWidget *tabs, const QString &caption) {
         auto *w = new QWidget;
