@@ -57,17 +57,25 @@ qsizetype characterLength(const uchar *p, qsizetype i, qsizetype n)
 }
 
 // Decodes a stretch of well-formed characters (no stray bytes, no swapped
-// control codes) to `out`, which has room for the converter's worst case, and
-// returns the end of what it wrote. A pair the code page leaves unassigned is
-// carried as its two bytes: the lead byte escaped, the trail byte as itself.
-QChar *decodeWellFormed(QStringDecoder &decoder, const uchar *p, qsizetype n, QChar *out)
+// control codes) into `buffer` at `pos`, and moves `pos` past what it wrote. A
+// pair the code page leaves unassigned is carried as its two bytes: the lead
+// byte escaped, the trail byte as itself.
+void decodeWellFormed(QStringDecoder &decoder, const uchar *p, qsizetype n, QString &buffer, qsizetype &pos)
 {
     if (n == 0)
-        return out;
+        return;
+    // Room for the converter's worst case, two units a byte; the caller sized
+    // the buffer for one unit a character, which unassigned pairs exceed.
+    if (buffer.size() < pos + 2 * n + 16)
+        buffer.resize(qMax(buffer.size() + buffer.size() / 2, pos + 2 * n + 16));
+    QChar *const start = buffer.data() + pos;
+    QChar *out = start;
     QChar *end = decoder.appendToBuffer(out, QByteArrayView(p, n));
     const QStringView text(out, end);
-    if (!decoder.hasError() && !text.contains(QChar(0xFFFD)) && !text.contains(QChar(0x1A)))
-        return end;
+    if (!decoder.hasError() && !text.contains(QChar(0xFFFD)) && !text.contains(QChar(0x1A))) {
+        pos += end - start;
+        return;
+    }
     decoder.resetState();
     // Every character of the stretch decodes to exactly one UTF-16 unit, so
     // the units line up with the characters; check that before relying on it.
@@ -95,7 +103,7 @@ QChar *decodeWellFormed(QStringDecoder &decoder, const uchar *p, qsizetype n, QC
         }
         i += len;
     }
-    return out;
+    pos += out - start;
 }
 
 // Encodes text free of escapes, swapped control codes, surrogates and input
@@ -165,23 +173,23 @@ QString decode(QByteArrayView bytes)
     }
 
     // Decoded straight into the string, so a 30 MB file needs neither the
-    // converter's worst-case buffer nor a copy; the converter wants room for
-    // its worst case (two units a byte) behind each piece.
+    // converter's worst-case buffer nor a copy.
     QString out(units + 2 * ChunkBytes + 16, Qt::Uninitialized);
-    QChar *w = out.data();
+    qsizetype w = 0;
     QStringDecoder decoder(CodePage);
     qsizetype start = 0;
     for (const Cut &cut : cuts) {
-        w = decodeWellFormed(decoder, p + start, cut.pos - start, w);
+        decodeWellFormed(decoder, p + start, cut.pos - start, out, w);
         start = cut.pos;
         if (cut.single) {
+            if (w >= out.size()) // unassigned pairs used up the spare room
+                out.resize(out.size() + out.size() / 2 + 16);
             const uchar b = p[start++];
-            *w++ = b < 0x80 ? QChar(b) : escaped(b);
+            out[w++] = b < 0x80 ? QChar(b) : escaped(b);
         }
     }
-    w = decodeWellFormed(decoder, p + start, n - start, w);
-    Q_ASSERT(w - out.constData() == units);
-    out.truncate(w - out.constData());
+    decodeWellFormed(decoder, p + start, n - start, out, w);
+    out.truncate(w);
     return out;
 }
 

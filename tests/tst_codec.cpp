@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cstring>
+
 using namespace kurvel;
 
 namespace {
@@ -30,10 +32,12 @@ bool sameExceptDuplicates(const QByteArray &read, const QByteArray &written, int
         *why = QStringLiteral("%1 bytes read, %2 written").arg(read.size()).arg(written.size());
         return false;
     }
+    if (read == written)
+        return true;
     for (qsizetype i = 0; i < read.size();) {
         const qsizetype len = unitLength(read, i);
-        const QByteArray a = read.mid(i, len), b = written.mid(i, len);
-        if (a != b) {
+        if (std::memcmp(read.constData() + i, written.constData() + i, size_t(len)) != 0) {
+            const QByteArray a = read.mid(i, len), b = written.mid(i, len);
             const QString ca = codec::decode(a), cb = codec::decode(b);
             if (len != 2 || ca.size() != 1 || ca != cb) {
                 *why = QStringLiteral("byte %1: %2 became %3").arg(i).arg(QString::fromLatin1(a.toHex()),
@@ -119,6 +123,9 @@ void TestCodec::undecodableBytesSurvive_data()
         << (kanji + hex("eb40") + "  " + a).repeated(50) + hex("869f") << QStringLiteral("漢字");
     QTest::newRow("unassigned pair next to a control code") << hex("85401a8540") << QStringLiteral("\x1a");
     QTest::newRow("stray byte then a lead byte") << hex("a0889f") << QStringLiteral("亜");
+    // Each unassigned pair takes two characters where one was counted.
+    QTest::newRow("more unassigned pairs than room to spare, then stray bytes")
+        << hex("8540").repeated(300000) + hex("80").repeated(300000) + a << QStringLiteral("あ");
 }
 
 void TestCodec::undecodableBytesSurvive()
