@@ -116,8 +116,12 @@ frmSetting::frmSetting(frmMain *main)
     connect(cmdOk, &QPushButton::clicked, this, &frmSetting::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::cmdCancel_Click);
     connect(cmdPath, &QPushButton::clicked, this, &frmSetting::cmdPath_Click);
-    // Nothing to set once the main window is gone.
-    connect(main, &QObject::destroyed, this, &QWidget::close);
+    // Nothing to set once the main window is gone. It is half destroyed when
+    // it says so: forget it before closing, so closing does not touch it.
+    connect(main, &QObject::destroyed, this, [this] {
+        m_main = nullptr;
+        close();
+    });
     fitFrames();
     Form_Load();
     cmdCancel->setFocus(Qt::OtherFocusReason);
