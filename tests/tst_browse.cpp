@@ -583,6 +583,17 @@ void TestBrowse::unwritableProgramFolder()
     QCOMPARE(clipboard()->text(), Neko);
     QCOMPARE(w->stbStatusPanel->text(), copiedStatus(QStringLiteral("猫")));
     QVERIFY(kurvel::platform::script::takeMessages().isEmpty());
+
+    // Once the folder can be written again, the page comes back and the warning goes.
+    w->sstPreview->setCurrentIndex(0);
+    w->sstPreview->setCurrentIndex(1);
+    QCOMPARE(w->stbStatusPanel->text(), status);
+    AppDir = box.appDir();
+    w->lstDorsel->setCurrentItem(entry(w->lstDorsel, QStringLiteral("子猫")));
+    QCOMPARE(readBytes(box.appDir() + QStringLiteral("temp.htm")),
+             kurvel::preview::pageBytes(Koneko, QStringLiteral("子猫")));
+    QVERIFY(w->wbrPreview->toPlainText().contains(QStringLiteral("ﾐｬｰ")));
+    QCOMPARE(w->stbStatusPanel->text(), QString());
 }
 
 void TestBrowse::copyAll()
@@ -740,7 +751,8 @@ void TestBrowse::editsOnBrowserTabWaitForTheNextSwitch()
 
     w->sstPreview->setCurrentIndex(0);
     w->sstPreview->setCurrentIndex(1);
-    QCOMPARE(readBytes(page), kurvel::preview::pageBytes(QStringLiteral("<i>ｷｬﾝ</i>\r\n　ﾜﾝ!\r\n"), QStringLiteral("犬")));
+    QCOMPARE(readBytes(page),
+             kurvel::preview::pageBytes(QStringLiteral("<i>ｷｬﾝ</i>\r\n　ﾜﾝ!\r\n"), QStringLiteral("犬")));
     QVERIFY(w->wbrPreview->toPlainText().contains(QStringLiteral("ｷｬﾝ")));
 }
 

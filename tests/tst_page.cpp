@@ -92,6 +92,7 @@ void TestPage::pageBytes()
     QFETCH(QString, text);
     QFETCH(QString, title);
     QFETCH(QString, body);
+    QCOMPARE(kurvel::preview::pageText(text, title), Head + title + PostHeader + body + Tail + QStringLiteral("\r\n"));
     QCOMPARE(kurvel::preview::pageBytes(text, title), expectedPage(title, body));
 }
 

@@ -7,6 +7,7 @@
 #include "ui/WebPreview.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -106,13 +107,17 @@ void frmMain::LoadFav(const QString &title)
 
 bool frmMain::BrowserView(const QString &text, const QString &title)
 {
+    static const QString notWritten =
+        QStringLiteral("プログラムのフォルダにプレビューページ（temp.htm）を書き込めないため、ブラウザ表示できません。");
     const QString page = AppDir + QStringLiteral("temp.htm");
     if (!preview::writePage(page, text, title).isEmpty()) {
         // An older page would show another picture than the text view: show none.
         wbrPreview->Navigate(QStringLiteral("about:blank"));
-        SetStatus(QStringLiteral("プログラムのフォルダにプレビューページ（temp.htm）を書き込めないため、ブラウザ表示できません。"));
+        SetStatus(notWritten);
         return false;
     }
+    if (stbStatusPanel->text() == notWritten)
+        SetStatus(QString());
     wbrPreview->Navigate(page);
     return true;
 }
