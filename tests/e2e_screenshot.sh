@@ -24,7 +24,8 @@ done
 mkdir -p "$out"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# On failure, what the program said goes to the test's output.
+trap 'status=$?; [ $status -eq 0 ] || cat "$work"/run-*.log >&2 2>/dev/null; rm -rf "$work"; exit $status' EXIT
 
 # The program folder as an installation has it: the program, tree.txt and the
 # sample data beside it (the data folder defaults to the program folder).
@@ -42,8 +43,10 @@ run() {
   local scale=$1 shot=$2
   local home=$work/home-$scale
   mkdir -p "$home/.config"
+  chmod 700 "$home"
   printf '[Pos]\nMainX=0\nMainY=0\nMainW=10500\nMainH=7200\n' > "$home/.config/Kurvel.ini"
-  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home QT_SCALE_FACTOR=$scale \
+  # A real X display, even when the tests around run headless.
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb \
     PROG=$prog/kurvel SHOT=$shot CONVERT=$convert LOG=$work/run-$scale.log \
     timeout 120 xvfb-run -a -s "-screen 0 2000x1400x24" bash -c "$(declare -f drive); drive"
 }
