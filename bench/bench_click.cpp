@@ -118,12 +118,31 @@ void BM_ClickLastTitle_FirstAfterLoad(benchmark::State &state)
     timeClicks(state, clickIndexed, true);
 }
 
+// The lookups alone, without the caption and the text box: where the click's time goes.
+void BM_LookupLastTitle_Indexed(benchmark::State &state)
+{
+    frmMain *w = s_session->window.get();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w->GetMojie(s_session->lastTitle));
+}
+
+void BM_LookupLastTitle_Reference(benchmark::State &state)
+{
+    frmMain *w = s_session->window.get();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            records::bodyOf(w->MojieData, records::lookupReference(w->MojieData, s_session->lastTitle)));
+}
+
 BENCHMARK(BM_ClickLastTitle_Indexed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClickLastTitle_Reference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)
     ->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClickLastTitle_FirstAfterLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)
     ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupLastTitle_Indexed)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupLastTitle_Reference)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // Prints the medians side by side once all runs are in.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -156,8 +175,11 @@ public:
             out << "  first click      " << first / 1000 << " ms (builds the index)\n";
         if (indexed > 0 && reference > 0)
             out << "  reference / indexed = " << reference / indexed << "x\n";
-        if (indexed > 0 && first > 0)
-            out << "  first / indexed     = " << first / indexed << "x\n";
+        const double lookupIndexed = m_median["BM_LookupLastTitle_Indexed"];
+        const double lookupReference = m_median["BM_LookupLastTitle_Reference"];
+        if (lookupIndexed > 0 && lookupReference > 0)
+            out << "lookup alone: indexed " << lookupIndexed << " us, reference " << lookupReference / 1000
+                << " ms, reference / indexed = " << lookupReference / lookupIndexed << "x\n";
     }
 
 private:
