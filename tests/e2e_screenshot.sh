@@ -4,8 +4,12 @@
 # keyboard, is photographed at 100 % and at 200 % (the README shows the first),
 # and quitting through the File menu ends it and stores the settings.
 #
+# When the output folder lies in the build tree of that binary, the program
+# runs as "cmake --install" lays it out, started through its bin/ link; the
+# layout is checked first. Otherwise it runs from a program folder made here.
+#
 # Arguments: the kurvel binary, the sample data folder, the folder to write
-# screenshot.png and screenshot@2x.png to.
+# screenshot.png and screenshot@2x.png to (the tests build folder).
 set -euo pipefail
 
 if [ $# -ne 3 ]; then
@@ -27,15 +31,46 @@ work=$(mktemp -d)
 # On failure, what the program said goes to the test's output.
 trap 'status=$?; [ $status -eq 0 ] || cat "$work"/run-*.log >&2 2>/dev/null; rm -rf "$work"; exit $status' EXIT
 
-# The program folder as an installation has it: the program, tree.txt and the
-# sample data beside it (the data folder defaults to the program folder).
-prog=$work/kurvel
-mkdir -p "$prog"
-cp "$bin" "$prog/kurvel"
-for f in tree.txt mojidata.txt mojiname.txt mydata.txt; do
-  cp "$data/$f" "$prog/$f"
-  chmod u+w "$prog/$f"
-done
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The program folder: the program, tree.txt and the sample data beside it (the
+# data folder defaults to the program folder). $start is what the user runs.
+build=$(dirname "$out")
+if [ -f "$build/CMakeCache.txt" ] && [ "$(readlink -f "$build/kurvel" 2>/dev/null)" = "$bin" ]; then
+  prefix=$work/prefix
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "cmake --install"; }
+  installed=$(find "$prefix" -path '*/kurvel/kurvel' -type f)
+  [ -n "$installed" ] && [ -x "$installed" ] || fail "no program folder with the program in $prefix"
+  prog=$(dirname "$(readlink -f "$installed")")
+  for f in tree.txt mojidata.txt mojiname.txt mydata.txt; do
+    cmp -s "$data/$f" "$prog/$f" || fail "$f is not beside the installed program"
+  done
+  start=$prefix/bin/kurvel
+  [ -L "$start" ] && [ "$(readlink -f "$start")" = "$prog/kurvel" ] || fail "bin/kurvel does not lead to the program"
+  desktop=$prefix/share/applications/kurvel.desktop
+  [ -f "$desktop" ] || fail "no desktop entry"
+  grep -qx 'Exec=kurvel' "$desktop" && grep -qx 'Icon=kurvel' "$desktop" || fail "the desktop entry does not start kurvel with its icon"
+  if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop" || fail "desktop entry"; fi
+  for size in 64x64 128x128; do
+    icon=$prefix/share/icons/hicolor/$size/apps/kurvel.png
+    [ "$("$convert" "$icon" -format '%wx%h' info: 2>/dev/null)" = "$size" ] || fail "no $size application icon"
+  done
+  # Installing again, a newer version say, leaves the user's files alone.
+  printf 'mine\r\n' >>"$prog/mydata.txt"
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install, the second time"
+  tail -c 6 "$prog/mydata.txt" | grep -q mine || fail "installing again replaced the user's mydata.txt"
+  cp "$data/mydata.txt" "$prog/mydata.txt"
+  echo "installed: ${prog#"$prefix"/}, bin/kurvel, the desktop entry and its icons"
+else
+  prog=$work/kurvel
+  mkdir -p "$prog"
+  cp "$bin" "$prog/kurvel"
+  for f in tree.txt mojidata.txt mojiname.txt mydata.txt; do
+    cp "$data/$f" "$prog/$f"
+    chmod u+w "$prog/$f"
+  done
+  start=$prog/kurvel
+fi
 
 # One run of the program at a scale; each has its own home and settings.
 # A window placement (in twips) roomier than the first-start default.
@@ -47,14 +82,14 @@ run() {
   printf '[Pos]\nMainX=0\nMainY=0\nMainW=10500\nMainH=7200\n' > "$home/.config/Kurvel.ini"
   # A real X display, even when the tests around run headless.
   HOME=$home XDG_CONFIG_HOME=$home/.config XDG_RUNTIME_DIR=$home QT_SCALE_FACTOR=$scale QT_QPA_PLATFORM=xcb \
-    PROG=$prog/kurvel SHOT=$shot CONVERT=$convert LOG=$work/run-$scale.log \
+    PROG=$start WORK=$work SHOT=$shot CONVERT=$convert LOG=$work/run-$scale.log \
     timeout 120 xvfb-run -a -s "-screen 0 2000x1400x24" bash -c "$(declare -f drive); drive"
 }
 
 # Runs inside the virtual display.
 drive() {
   set -euo pipefail
-  cd "$(dirname "$PROG")"
+  cd "$WORK"
   "$PROG" >"$LOG" 2>&1 &
   local pid=$!
   local wid name i
