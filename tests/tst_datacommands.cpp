@@ -473,13 +473,13 @@ void TestDataCommands::deletionWriteFailure_data()
     QTest::addColumn<QString>("indexAfter");
 
     // The index goes first: when it fails, the collection is not touched; when
-    // the collection fails, the index already lacks the title.
+    // the collection fails, the index gets its line back.
     QTest::newRow("index cannot be written") << 1 << "mojiname.txt"
                                              << "neko inu"
                                              << "猫|犬";
-    QTest::newRow("collection cannot be written") << 1 << "mojidata.txt"
-                                                  << "neko inu"
-                                                  << "犬";
+    QTest::newRow("collection cannot be written: the index is put back") << 1 << "mojidata.txt"
+                                                                         << "neko inu"
+                                                                         << "猫|犬";
     QTest::newRow("favourites cannot be written") << 2 << "mydata.txt"
                                                   << "neko inu"
                                                   << "猫|犬";
@@ -548,6 +548,8 @@ void TestDataCommands::import_data()
     QStringEncoder be(QStringEncoder::Utf16BE);
 
     QTest::newRow("empty file: nothing appended") << base << QByteArray() << base << baseTitles;
+    QTest::newRow("empty file, collection without final CR LF: unchanged")
+        << base.chopped(2) << QByteArray() << base.chopped(2) << baseTitles;
     QTest::newRow("CP932 records") << base << addedSjis << base + addedSjis << withNew;
     QTest::newRow("CP932 with foreign bytes kept as they are")
         << base << recordBytes(QStringLiteral("raw")) << base + recordBytes(QStringLiteral("raw"))

@@ -1,12 +1,11 @@
 // The commands that write the user's files. Each leaves what it did not
 // target byte for byte as it was, and says so when a file cannot be written.
-#include "ui/frmMain.h"
-
 #include "core/aplMain.h"
 #include "core/codec.h"
 #include "core/fileio.h"
 #include "core/platform.h"
 #include "store/import.h"
+#include "ui/frmMain.h"
 #include "ui/frmSave.h"
 
 #include <QDir>
@@ -106,9 +105,15 @@ void frmMain::DelMojie(const QString &title)
     // Memory follows the disk: a text is replaced only once its file holds it.
     if (!rewriteFile(TitleIndexPath, index))
         return;
-    TitleIndexText = index;
-    if (!rewriteFile(MojieDataPath, data))
+    if (const QString err = fileio::rewrite(MojieDataPath, data); !err.isEmpty()) {
+        // The record stays, so its index line must stay too: put the old index back.
+        const QString undo = fileio::rewrite(TitleIndexPath, TitleIndexText);
+        if (!undo.isEmpty())
+            TitleIndexText = index;
+        reportError(undo.isEmpty() ? err : err + QStringLiteral("\r\n") + undo);
         return;
+    }
+    TitleIndexText = index;
     MojieData = data;
 }
 
@@ -131,8 +136,7 @@ void frmMain::mnuNewSave_Click()
 
 void frmMain::mnuAppend_Click()
 {
-    const QStringList filters = {QStringLiteral("テキストファイル(*.TXT)"),
-                                 QStringLiteral("全てのﾌｧｲﾙ(*.*)")};
+    const QStringList filters = {QStringLiteral("テキストファイル(*.TXT)"), QStringLiteral("全てのﾌｧｲﾙ(*.*)")};
     const QString path = OpenFileDialog(this, filters, QDir::currentPath());
     if (path.isEmpty())
         return;
@@ -142,10 +146,12 @@ void frmMain::mnuAppend_Click()
         reportError(prepared.error);
         return;
     }
-    const QString err = fileio::append(MojieDataPath, prepared.text, true);
-    if (!err.isEmpty()) {
-        reportError(err);
-        return;
+    // An empty file adds nothing, not even the line end before it.
+    if (!prepared.text.isEmpty()) {
+        if (const QString err = fileio::append(MojieDataPath, prepared.text, true); !err.isEmpty()) {
+            reportError(err);
+            return;
+        }
     }
     const fileio::ReadResult back = fileio::readWhole(MojieDataPath);
     if (!back.ok()) {

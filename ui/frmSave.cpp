@@ -4,11 +4,14 @@
 #include "core/codec.h"
 #include "core/fileio.h"
 #include "core/platform.h"
+#include "store/import.h"
 #include "store/records.h"
 #include "ui/frmMain.h"
 #include "ui/layout.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -18,18 +21,33 @@
 
 using namespace kurvel;
 
+namespace {
+
+// What an append with startOnNewLine does to the file, done to its text.
+void follow(QString &text, const QString &added)
+{
+    if (!text.isEmpty() && !text.endsWith(QStringLiteral("\r\n")))
+        text += QStringLiteral("\r\n");
+    text += added;
+}
+
+} // namespace
+
 frmSave::frmSave(frmMain *main)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QWidget(nullptr,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::CustomizeWindowHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmSave"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("新規保存"));
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    auto tw = [dpi](double twips) { return qRound(layout::twipsToPixels(twips, dpi)); };
-    auto place = [&](QWidget *w, int l, int t, int wd, int h) { w->setGeometry(tw(l), tw(t), tw(wd), tw(h)); };
-    setFixedSize(tw(6225), tw(4980));
+    const double dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    const double dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
+    auto tw = [dpiX](double twips) { return qRound(layout::twipsToPixels(twips, dpiX)); };
+    auto th = [dpiY](double twips) { return qRound(layout::twipsToPixels(twips, dpiY)); };
+    auto place = [&](QWidget *w, int l, int t, int wd, int h) { w->setGeometry(tw(l), th(t), tw(wd), th(h)); };
+    setFixedSize(tw(6225), th(4980));
 
     txtTitle = new QLineEdit(this);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
@@ -56,7 +74,7 @@ frmSave::frmSave(frmMain *main)
     txtMojie->setTabChangesFocus(true);
     QFont f;
     f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Monapo"),
-                   QStringLiteral("IPAPGothic")});
+        QStringLiteral("IPAPGothic")});
     f.setPointSize(12);
     txtMojie->setFont(f);
     place(txtMojie, 120, 1200, 6015, 3255);
@@ -95,6 +113,8 @@ frmSave::~frmSave()
 void frmSave::Form_Load()
 {
     m_main->setEnabled(false);
+    // The dialog has no parent; it must not outlive the window it blocks.
+    connect(m_main, &QObject::destroyed, this, &QObject::deleteLater);
 }
 
 void frmSave::Form_Unload()
@@ -102,7 +122,8 @@ void frmSave::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    m_main->setEnabled(true);
+    if (m_main)
+        m_main->setEnabled(true);
 }
 
 void frmSave::closeEvent(QCloseEvent *event)
@@ -122,18 +143,19 @@ QString frmSave::refusal(const QString &title, const QString &picture)
     const QStringList lines = picture.split(QStringLiteral("\r\n"));
     for (const QString &line : lines)
         if (line.startsWith(records::MarkerPrefix))
-            return QStringLiteral("文字絵の行を「[MojieName=」で始めることはできません。別の文字絵の始まりと見なされます。");
-    const codec::Encoded enc = codec::encode(title + picture);
-    if (!enc.ok())
-        return QStringLiteral("Shift-JISで保存できない文字があります。\r\n") +
-               codec::describeCharacters(enc.unencodable);
+            return QStringLiteral(
+                "文字絵の行を「[MojieName=」で始めることはできません。別の文字絵の始まりと見なされます。");
+    if (const QString bad = import::unencodable(title + picture); !bad.isEmpty())
+        return QStringLiteral("Shift-JISで保存できない文字があります。\r\n") + codec::describeCharacters(bad);
     return {};
 }
 
 void frmSave::cmdOk_Click()
 {
-    const QString title = txtTitle->text();
-    const QString picture = frmMain::textOf(txtMojie);
+    // Typed JIS-style characters become the ones CP932 text reads back as, so
+    // memory holds what the file will.
+    const QString title = codec::mapInputVariants(txtTitle->text());
+    const QString picture = codec::mapInputVariants(frmMain::textOf(txtMojie));
     if (title.isEmpty() || picture.isEmpty()) {
         platform::ask(this, QStringLiteral("入力に不備があります"));
         return;
@@ -143,20 +165,34 @@ void frmSave::cmdOk_Click()
         return;
     }
     const bool collection = optSave[0]->isChecked();
-    const QString record = records::recordText(title, picture);
     const QString target = collection ? MojieDataPath : FavDataPath;
+    const qint64 oldSize = QFileInfo(target).size();
+    const QString record = records::recordText(title, picture);
     if (const QString err = fileio::append(target, record, true); !err.isEmpty()) {
         platform::error(this, err);
         return;
     }
     if (collection) {
         if (const QString err = fileio::append(TitleIndexPath, title + QStringLiteral("\r\n"), true); !err.isEmpty()) {
-            platform::error(this, err);
+            // A record the index does not list would be saved again on the
+            // next OK; take it back so the files stay as they were.
+            QString message = err;
+            if (!QFile::resize(target, oldSize))
+                message += QStringLiteral("\r\n「%1」には文字絵が書き込まれたままです。").arg(target);
+            platform::error(this, message);
             return;
         }
     }
+    // Deletion and the index rebuild rewrite the files from the in-memory
+    // texts; they must not drop this record when the user declines the reload.
+    // The lists show it after the next reload.
+    if (m_main) {
+        follow(collection ? m_main->MojieData : m_main->FavData, record);
+        if (collection)
+            follow(m_main->TitleIndexText, title + QStringLiteral("\r\n"));
+    }
     const QString question = QStringLiteral("書き込み完了\r\n文字絵データをリロードしますか？");
-    if (platform::ask(this, question, platform::Buttons::YesNo) == platform::Answer::Yes)
+    if (platform::ask(this, question, platform::Buttons::YesNo) == platform::Answer::Yes && m_main)
         m_main->mnuReload_Click();
     close();
 }

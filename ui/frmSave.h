@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -39,6 +40,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    frmMain *m_main;
+    QPointer<frmMain> m_main;
     bool m_unloaded = false;
 };
