@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -355,7 +356,9 @@ void frmMain::setTextOf(QPlainTextEdit *box, const QString &text)
 {
     QString t = text;
     t.replace(CrLf, QStringLiteral("\n"));
-    box->setPlainText(t);
+    // The document's own setPlainText lays the text out once; the box's does it twice.
+    box->document()->setPlainText(t);
+    box->moveCursor(QTextCursor::Start);
 }
 
 QString frmMain::previewText() const
@@ -719,6 +722,11 @@ void frmMain::mnuReload_Click()
         const QSignalBlocker block(lstDorselFav);
         lstDorselFav->addItems(favTitles);
     }
+
+    // Index the texts now, so the first click is as quick as the rest and the
+    // previous texts are let go.
+    m_mojieStore.lookup(MojieData, QString());
+    m_favStore.lookup(FavData, QString());
 
     root->setExpanded(true);
     SetStatus(QString());
