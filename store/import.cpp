@@ -44,6 +44,13 @@ QString unencodable(QStringView text)
     return bad;
 }
 
+void appendText(QString &text, const QString &added)
+{
+    if (!text.isEmpty() && !text.endsWith(QStringLiteral("\r\n")))
+        text += QStringLiteral("\r\n");
+    text += added;
+}
+
 Prepared prepareBytes(const QByteArray &bytes, const QString &path)
 {
     Prepared p;

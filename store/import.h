@@ -18,6 +18,10 @@ struct Prepared {
 // data files cannot hold, each once; empty when all can be written.
 QString unencodable(QStringView text);
 
+// What an append that starts on a new line does to a file, done to a copy
+// of its text held in memory.
+void appendText(QString &text, const QString &added);
+
 // Reads the chosen file. Files with a UTF-8 or UTF-16 byte order mark, and
 // valid UTF-8 that is not plain ASCII, are converted; everything else is taken
 // as CP932. Characters CP932 cannot hold refuse the import.

@@ -594,7 +594,7 @@ QString Run::checkMemory()
 
 void TestReliability::nothingLost()
 {
-    const int steps = fromEnv("KURVEL_RELIABILITY_STEPS", Sanitized ? 60 : 400);
+    const int steps = fromEnv("KURVEL_RELIABILITY_STEPS", Sanitized ? 100 : 400);
     const quint32 seed = quint32(fromEnv("KURVEL_RELIABILITY_SEED", 5151));
     qInfo("%d steps, seed %u (KURVEL_RELIABILITY_STEPS, KURVEL_RELIABILITY_SEED)", steps, seed);
 
@@ -628,7 +628,7 @@ void TestReliability::crashSafety()
     const QString helper = QStringLiteral(KURVEL_TESTS_BIN "/helper_rewrite");
     if (!QFile::exists(helper))
         QFAIL("helper_rewrite is not built; build all targets first");
-    const int rounds = fromEnv("KURVEL_CRASH_ROUNDS", Sanitized ? 6 : 16);
+    const int rounds = fromEnv("KURVEL_CRASH_ROUNDS", Sanitized ? 8 : 16);
     const quint32 seed = quint32(fromEnv("KURVEL_RELIABILITY_SEED", 5151));
 
     QTemporaryDir dir;

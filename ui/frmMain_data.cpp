@@ -153,12 +153,16 @@ void frmMain::mnuAppend_Click()
             return;
         }
     }
-    const fileio::ReadResult back = fileio::readWhole(MojieDataPath);
+    fileio::ReadResult back = fileio::readWhole(MojieDataPath);
     if (!back.ok()) {
+        // The text is in the file; memory must hold it too, or the next
+        // deletion, which rewrites the file from memory, would drop it.
+        if (!prepared.text.isEmpty())
+            import::appendText(MojieData, prepared.text);
         reportError(back.error);
         return;
     }
-    MojieData = back.text;
+    MojieData = std::move(back.text);
     mnuTitleIndex_Click();
     mnuReload_Click();
 }

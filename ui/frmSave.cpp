@@ -21,18 +21,6 @@
 
 using namespace kurvel;
 
-namespace {
-
-// What an append with startOnNewLine does to the file, done to its text.
-void follow(QString &text, const QString &added)
-{
-    if (!text.isEmpty() && !text.endsWith(QStringLiteral("\r\n")))
-        text += QStringLiteral("\r\n");
-    text += added;
-}
-
-} // namespace
-
 frmSave::frmSave(frmMain *main)
     : QWidget(nullptr,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -187,9 +175,9 @@ void frmSave::cmdOk_Click()
     // texts; they must not drop this record when the user declines the reload.
     // The lists show it after the next reload.
     if (m_main) {
-        follow(collection ? m_main->MojieData : m_main->FavData, record);
+        import::appendText(collection ? m_main->MojieData : m_main->FavData, record);
         if (collection)
-            follow(m_main->TitleIndexText, title + QStringLiteral("\r\n"));
+            import::appendText(m_main->TitleIndexText, title + QStringLiteral("\r\n"));
     }
     const QString question = QStringLiteral("書き込み完了\r\n文字絵データをリロードしますか？");
     if (platform::ask(this, question, platform::Buttons::YesNo) == platform::Answer::Yes && m_main)
