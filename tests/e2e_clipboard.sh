@@ -121,12 +121,13 @@ copy_and_check() {
     fail "the clipboard does not hold the body of '$title'"
 }
 
-# The list tab by its access key, then Tab until the list has the focus:
-# entering it picks its first title and the caption names it.
+# The list tab by its access key, then Tab until the list has the focus;
+# entering it chooses nothing, Home then picks its first title and the
+# caption names it (Home does nothing to the other controls on the way).
 xdotool key alt+l
 first=
 for _ in $(seq 12); do
-    xdotool key Tab
+    xdotool key Tab Home
     if first=$(wait_caption_change "Kurvel" 10); then
         break
     fi

@@ -195,6 +195,8 @@ private slots:
     void captionIsSetBeforeTheLookup();
     void arrowKeysWalkThroughPictures_data();
     void arrowKeysWalkThroughPictures();
+    void tabbingIntoListChoosesNothing_data();
+    void tabbingIntoListChoosesNothing();
     void structureNodesChangeNothing_data();
     void structureNodesChangeNothing();
     void titleWithoutRecord_data();
@@ -326,6 +328,37 @@ void TestBrowse::arrowKeysWalkThroughPictures()
     QCOMPARE(w->windowTitle(), QStringLiteral("Kurvel - ") + title);
     QCOMPARE(w->CurrentTitle, title);
     QCOMPARE(w->previewText(), pane == QLatin1String("lstDorselFav") ? favouriteBody(title) : collectionBody(title));
+}
+
+void TestBrowse::tabbingIntoListChoosesNothing_data()
+{
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("collection list") << "lstDorsel" << 1;
+    QTest::newRow("favourites list") << "lstDorselFav" << 2;
+}
+
+void TestBrowse::tabbingIntoListChoosesNothing()
+{
+    QFETCH(QString, pane);
+    QFETCH(int, tab);
+    Sandbox box;
+    auto w = open(box);
+    w->sstView->setCurrentIndex(tab);
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QListWidget *l = list(w.get(), pane);
+
+    // Arriving by Tab after a load must not pick a picture for the user.
+    l->setFocus(Qt::TabFocusReason);
+    QVERIFY(l->hasFocus());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kurvel"));
+    QCOMPARE(w->CurrentTitle, QString());
+    QCOMPARE(w->previewText(), QString());
+
+    // The user's own first key does.
+    QTest::keyClick(l, Qt::Key_Home);
+    QCOMPARE(l->currentRow(), 0);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kurvel - ") + l->item(0)->text());
 }
 
 void TestBrowse::structureNodesChangeNothing_data()

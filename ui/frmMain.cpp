@@ -682,6 +682,8 @@ void frmMain::mnuReload_Click()
     {
         const QSignalBlocker block(lstDorsel);
         lstDorsel->addItems(titles);
+        // Focus arriving by Tab must not choose a picture for the user.
+        lstDorsel->setCurrentIndex(QModelIndex());
     }
 
     SetStatus(QStringLiteral("ツリーを構築します..."));
@@ -721,6 +723,7 @@ void frmMain::mnuReload_Click()
         catalog::sortTitles(favTitles);
         const QSignalBlocker block(lstDorselFav);
         lstDorselFav->addItems(favTitles);
+        lstDorselFav->setCurrentIndex(QModelIndex());
     }
 
     // Index the texts now, so the first click is as quick as the rest and the
