@@ -8,7 +8,6 @@
 #include "ui/frmSave.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -18,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTest>
