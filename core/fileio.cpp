@@ -33,6 +33,17 @@ bool isReadOnly(const QString &path)
 
 const QString ReadOnlyReason = QStringLiteral("ファイルが読み取り専用です。");
 
+// A rewrite creates its new copy beside the file, so a folder the user
+// protected the same way refuses it too.
+bool isReadOnlyFolder(const QString &path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return folder.exists() && (!folder.isWritable() || !(folder.permissions() & anyWrite));
+}
+
+const QString ReadOnlyFolderReason = QStringLiteral("フォルダが読み取り専用です。");
+
 } // namespace
 
 QString unencodableMessage(const QString &path, const QString &chars)
@@ -78,6 +89,8 @@ QString rewrite(const QString &path, const QString &text)
 
     if (isReadOnly(path))
         return cannotWrite(path, ReadOnlyReason);
+    if (isReadOnlyFolder(path))
+        return cannotWrite(path, ReadOnlyFolderReason);
 
     QSaveFile file(path);
     // Unbuffered, so that every failed write shows here: Qt 6.4's commit()

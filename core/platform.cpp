@@ -78,6 +78,9 @@ QString openFileName(QWidget *parent, const QStringList &filters, const QString 
         return s.fileNames.isEmpty() ? QString() : s.fileNames.takeFirst();
     QFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    // Captions are shown as given; the patterns in a last pair of parentheses
+    // may go further than the caption says (all files also without a dot).
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(0));
     dialog.setDirectory(directory);

@@ -8,6 +8,7 @@
 #include "ui/frmSave.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -743,6 +744,7 @@ void TestDataCommands::importDialogFiltersAndFolder()
 
     struct Seen {
         QStringList filters;
+        QStringList shown; // what the file-type box offers the user
         QString selected;
         QString directory;
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
@@ -760,6 +762,9 @@ void TestDataCommands::importDialogFiltersAndFolder()
             seen->found = true;
             seen->filters = dialog->nameFilters();
             seen->selected = dialog->selectedNameFilter();
+            if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i)
+                    seen->shown << types->itemText(i);
             seen->directory = dialog->directory().absolutePath();
             seen->mode = dialog->fileMode();
             if (accept) {
@@ -787,8 +792,10 @@ void TestDataCommands::importDialogFiltersAndFolder()
     w->mnuAppend_Click();
     platform::script::begin();
     QVERIFY(cancelled.found);
-    QCOMPARE(cancelled.filters,
+    QCOMPARE(cancelled.shown,
         (QStringList {QStringLiteral("テキストファイル(*.TXT)"), QStringLiteral("全てのﾌｧｲﾙ(*.*)")}));
+    QCOMPARE(cancelled.filters,
+        (QStringList {QStringLiteral("テキストファイル(*.TXT) (*.TXT *.txt)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")}));
     QCOMPARE(cancelled.selected, QStringLiteral("テキストファイル(*.TXT)"));
     QCOMPARE(cancelled.directory, start);
     QCOMPARE(cancelled.mode, QFileDialog::ExistingFile);

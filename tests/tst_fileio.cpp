@@ -76,6 +76,7 @@ private slots:
     void writeAllReportsAFailingDevice();
     void rewriteFailingPartWayKeepsOldFile();
     void rewriteRefusesReadOnlyFile();
+    void rewriteRefusesReadOnlyFolder();
     void rewriteIntoMissingFolder();
     void appendStartOnNewLine_data();
     void appendStartOnNewLine();
@@ -186,6 +187,23 @@ void TestFileio::rewriteRefusesReadOnlyFile()
     QVERIFY(fileio::rewrite(own, QStringLiteral("新しい\r\n")).isEmpty());
     QCOMPARE(readBytes(own), sjis(QStringLiteral("新しい\r\n")));
     QVERIFY(!(QFile::permissions(own) & (QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)));
+}
+
+void TestFileio::rewriteRefusesReadOnlyFolder()
+{
+    // The new copy would be made beside the file, in a folder the user
+    // protected; as root nothing else would stop it.
+    QDir(m_dir->path()).mkdir(QStringLiteral("locked"));
+    const QString folder = file(QStringLiteral("locked"));
+    const QString path = folder + QStringLiteral("/mojidata.txt");
+    writeBytes(path, OldText);
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+    const QString err = fileio::rewrite(path, QStringLiteral("新しい\r\n"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(err.contains(QStringLiteral("読み取り専用")), qPrintable(err));
+    QVERIFY(err.contains(path));
+    QCOMPARE(readBytes(path), OldText);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mojidata.txt")});
 }
 
 void TestFileio::rewriteIntoMissingFolder()

@@ -136,7 +136,10 @@ void frmMain::mnuNewSave_Click()
 
 void frmMain::mnuAppend_Click()
 {
-    const QStringList filters = {QStringLiteral("テキストファイル(*.TXT)"), QStringLiteral("全てのﾌｧｲﾙ(*.*)")};
+    // The dialog shows the captions; the patterns after them make the text
+    // filter take either case and let "all files" list files without a dot.
+    const QStringList filters = {QStringLiteral("テキストファイル(*.TXT) (*.TXT *.txt)"),
+                                 QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")};
     const QString path = OpenFileDialog(this, filters, QDir::currentPath());
     if (path.isEmpty())
         return;
