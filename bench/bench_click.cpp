@@ -4,6 +4,7 @@
 // scan the index replaces (same caption, same preview setting), and the first
 // click after a load, which builds the index.
 
+#include "benchsupport.h"
 #include "core/aplMain.h"
 #include "core/platform.h"
 #include "store/records.h"
@@ -21,7 +22,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <memory>
 
 using namespace kurvel;
@@ -144,47 +144,30 @@ BENCHMARK(BM_LookupLastTitle_Indexed)->Unit(benchmark::kMicrosecond)->Repetition
 BENCHMARK(BM_LookupLastTitle_Reference)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// Prints the medians side by side once all runs are in.
-class RatioReporter : public benchmark::ConsoleReporter
+// The medians side by side once all runs are in.
+void printMedians(const bench::MedianReporter &reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_median[run.run_name.function_name] = run.GetAdjustedRealTime()
-                    * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond)
-                    / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double indexed = m_median["BM_ClickLastTitle_Indexed"];
-        const double reference = m_median["BM_ClickLastTitle_Reference"];
-        const double first = m_median["BM_ClickLastTitle_FirstAfterLoad"];
-        auto &out = GetOutputStream();
-        out << "\nclick on the last title (\"" << qPrintable(s_session->lastTitle) << "\", row " << s_session->lastRow
-            << "), medians:\n";
-        if (indexed > 0)
-            out << "  indexed          " << indexed / 1000 << " ms\n";
-        if (reference > 0)
-            out << "  reference scan   " << reference / 1000 << " ms\n";
-        if (first > 0)
-            out << "  first click      " << first / 1000 << " ms (builds the index)\n";
-        if (indexed > 0 && reference > 0)
-            out << "  reference / indexed = " << reference / indexed << "x\n";
-        const double lookupIndexed = m_median["BM_LookupLastTitle_Indexed"];
-        const double lookupReference = m_median["BM_LookupLastTitle_Reference"];
-        if (lookupIndexed > 0 && lookupReference > 0)
-            out << "lookup alone: indexed " << lookupIndexed << " us, reference " << lookupReference / 1000
-                << " ms, reference / indexed = " << lookupReference / lookupIndexed << "x\n";
-    }
-
-private:
-    std::map<std::string, double> m_median;
-};
+    const auto micros = [&](const char *function) { return reporter.median(function, bench::Clock::Real) * 1e6; };
+    const double indexed = micros("BM_ClickLastTitle_Indexed");
+    const double reference = micros("BM_ClickLastTitle_Reference");
+    const double first = micros("BM_ClickLastTitle_FirstAfterLoad");
+    auto &out = std::cout;
+    out << "\nclick on the last title (\"" << qPrintable(s_session->lastTitle) << "\", row " << s_session->lastRow
+        << "), medians:\n";
+    if (indexed > 0)
+        out << "  indexed          " << indexed / 1000 << " ms\n";
+    if (reference > 0)
+        out << "  reference scan   " << reference / 1000 << " ms\n";
+    if (first > 0)
+        out << "  first click      " << first / 1000 << " ms (builds the index)\n";
+    if (indexed > 0 && reference > 0)
+        out << "  reference / indexed = " << reference / indexed << "x\n";
+    const double lookupIndexed = micros("BM_LookupLastTitle_Indexed");
+    const double lookupReference = micros("BM_LookupLastTitle_Reference");
+    if (lookupIndexed > 0 && lookupReference > 0)
+        out << "lookup alone: indexed " << lookupIndexed << " us, reference " << lookupReference / 1000
+            << " ms, reference / indexed = " << lookupReference / lookupIndexed << "x\n";
+}
 
 } // namespace
 
@@ -201,8 +184,9 @@ int main(int argc, char **argv)
     s_session = &session;
     openBig(session);
 
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    printMedians(reporter);
     benchmark::Shutdown();
     session.window.reset();
     platform::script::end();

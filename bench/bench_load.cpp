@@ -5,6 +5,7 @@
 //   bench_load --memory [N]   peak memory of one load, or of N loads in a row
 //                             (a run of its own)
 
+#include "benchsupport.h"
 #include "core/aplMain.h"
 #include "core/fileio.h"
 #include "core/platform.h"
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <map>
 
 using namespace kurvel;
 
@@ -96,23 +96,6 @@ void BM_ReadAndDecodeOnly(benchmark::State &state)
 BENCHMARK(BM_ReadAndDecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
 BENCHMARK(BM_FullLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly();
 
-// Keeps the medians for the closing ratio.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> medians, cpuMedians;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (r.aggregate_name == "median") {
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-                cpuMedians[r.run_name.function_name] = r.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 long statusKiB(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -154,14 +137,16 @@ int main(int argc, char **argv)
         return memoryRun(argc > 2 ? std::atoi(argv[2]) : 1);
 
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double floor = reporter.medians["BM_ReadAndDecodeOnly"];
-    const double load = reporter.medians["BM_FullLoad"];
-    if (floor > 0 && load > 0)
+    const double floor = reporter.median("BM_ReadAndDecodeOnly", bench::Clock::Real);
+    const double load = reporter.median("BM_FullLoad", bench::Clock::Real);
+    if (floor > 0 && load > 0) {
+        const double cpu = reporter.median("BM_FullLoad", bench::Clock::Cpu)
+            / reporter.median("BM_ReadAndDecodeOnly", bench::Clock::Cpu);
         std::cout << "full load / read-and-decode floor, medians of real time: " << load / floor << "  (goal <= 3)\n"
-                  << "the same, medians of CPU time: "
-                  << reporter.cpuMedians["BM_FullLoad"] / reporter.cpuMedians["BM_ReadAndDecodeOnly"] << "\n";
+                  << "the same, medians of CPU time: " << cpu << "\n";
+    }
     return 0;
 }

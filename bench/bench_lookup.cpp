@@ -2,16 +2,13 @@
 // and through the plain two-scan lookup. The title is the last one of the
 // title list as the list shows it, the one a user reaches by scrolling down.
 
+#include "benchsupport.h"
 #include "core/catalog.h"
-#include "core/codec.h"
 #include "store/records.h"
 
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <iostream>
-#include <map>
-#include <string>
 
 using namespace kurvel;
 
@@ -23,23 +20,12 @@ struct Big {
     records::MarkerIndex index;
 };
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "cannot read " << qPrintable(path) << '\n';
-        std::exit(1);
-    }
-    return codec::decode(file.readAll());
-}
-
 const Big &big()
 {
     static const Big b = [] {
         Big r;
-        const QString dir = QStringLiteral(KURVEL_BIG);
-        r.data = readText(dir + QStringLiteral("/mojidata.txt"));
-        QStringList titles = catalog::indexTitles(readText(dir + QStringLiteral("/mojiname.txt")));
+        r.data = bench::readBigText(QStringLiteral("mojidata.txt"));
+        QStringList titles = catalog::indexTitles(bench::readBigText(QStringLiteral("mojiname.txt")));
         catalog::sortTitles(titles);
         if (titles.isEmpty()) {
             std::cerr << "no titles in the index\n";
@@ -100,47 +86,12 @@ BENCHMARK(BM_LookupPlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BodyIndex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BodyPlain)->Unit(benchmark::kMicrosecond);
 
-// Keeps the CPU-time medians of repeated runs so the ratios can be printed at
-// the end; nothing here waits for the disk, so CPU time is the steadier figure
-// on a busy machine.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            // In seconds, whatever unit each benchmark reports in.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name]
-                    = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio(const std::string &slow, const std::string &fast) const
-    {
-        const auto s = m_medians.find(slow);
-        const auto f = m_medians.find(fast);
-        if (s == m_medians.end() || f == m_medians.end() || f->second <= 0)
-            return;
-        std::cout << slow << " / " << fast << " (CPU-time medians): " << s->second / f->second << '\n';
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    big();
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_LookupPlain", "BM_LookupIndex");
-    reporter.printRatio("BM_BodyPlain", "BM_BodyIndex");
-    benchmark::Shutdown();
-    return 0;
+    // Nothing here waits for the disk, so CPU time is the steadier figure on a busy machine.
+    return bench::runWithRatios(
+        argc, argv, [] { big(); }, {{"BM_LookupPlain", "BM_LookupIndex"}, {"BM_BodyPlain", "BM_BodyIndex"}},
+        bench::Clock::Cpu);
 }

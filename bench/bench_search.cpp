@@ -5,16 +5,11 @@
 // spread slice of ReferenceSlice titles; multiply its time per title by the
 // full count to compare it with the index.
 
-#include "core/codec.h"
+#include "benchsupport.h"
 #include "search/search.h"
 #include "store/records.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QFile>
-
-#include <cstdlib>
-#include <iostream>
 
 using namespace kurvel;
 
@@ -29,23 +24,12 @@ struct Big {
     QStringList slice;
 };
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "cannot read " << qPrintable(path) << '\n';
-        std::exit(1);
-    }
-    return codec::decode(file.readAll());
-}
-
 const Big &big()
 {
     static const Big b = [] {
         Big r;
-        const QString dir = QStringLiteral(KURVEL_BIG);
-        r.data = readText(dir + QStringLiteral("/mojidata.txt"));
-        r.titles = readText(dir + QStringLiteral("/mojiname.txt")).split(QStringLiteral("\r\n"));
+        r.data = bench::readBigText(QStringLiteral("mojidata.txt"));
+        r.titles = bench::readBigText(QStringLiteral("mojiname.txt")).split(QStringLiteral("\r\n"));
         if (!r.titles.isEmpty() && r.titles.last().isEmpty())
             r.titles.removeLast();
         const qsizetype step = r.titles.size() / ReferenceSlice;
