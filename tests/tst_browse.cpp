@@ -16,15 +16,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <functional>
 
-using kurvel::test::readBytes;
-using kurvel::test::Sandbox;
-using kurvel::test::sjis;
-using kurvel::test::writeBytes;
+using namespace kurvel::test;
 
 namespace {
 
@@ -37,11 +33,6 @@ const QString Su = QStringLiteral("<b>&amp;</b> ～\r\n");
 const QString Koneko = QStringLiteral("  ﾐｬｰ\r\n");
 const QString FavNeko = QStringLiteral("（＾ω＾）おきにいり\r\n");
 const QString Kingyo = QStringLiteral(" ><> \r\n");
-
-QString record(const QString &title, const QString &body)
-{
-    return QStringLiteral("[MojieName=") + title + QStringLiteral("]\r\n") + body + QStringLiteral("[END]\r\n");
-}
 
 void writeCatalogue(const Sandbox &box)
 {
@@ -162,15 +153,6 @@ void doubleClick(QWidget *viewport, QPoint at)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-}
-
-// Selects part of the preview, from..to as character positions of its plain text.
-void selectPreview(frmMain *w, int from, int to)
-{
-    QTextCursor c = w->txtPreview->textCursor();
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
-    w->txtPreview->setTextCursor(c);
 }
 
 void trigger(frmMain *w, const char *name)
@@ -634,7 +616,7 @@ void TestBrowse::copyAll()
     Sandbox box;
     auto w = open(box);
     w->lstDorsel->setCurrentItem(entry(w->lstDorsel, QStringLiteral("犬")));
-    selectPreview(w.get(), 0, 3); // a selection does not matter
+    selectText(w->txtPreview, 0, 3); // a selection does not matter
     trigger(w.get(), "mnuAllCopy");
     QCOMPARE(clipboard()->text(), Inu);
     QCOMPARE(w->stbStatusPanel->text(), copiedStatus(QStringLiteral("犬")));
@@ -689,7 +671,7 @@ void TestBrowse::copyAndCut()
     w->lstDorsel->setCurrentItem(entry(w->lstDorsel, QStringLiteral("犬")));
     const QString status = w->stbStatusPanel->text();
 
-    selectPreview(w.get(), from, to);
+    selectText(w->txtPreview, from, to);
     trigger(w.get(), command.constData());
     QCOMPARE(clipboard()->text(), copied);
     QCOMPARE(w->previewText(), left);
@@ -737,7 +719,7 @@ void TestBrowse::paste()
         clipboard()->setText(clip);
     }
     const QString clipBefore = clipboard()->text();
-    selectPreview(w.get(), from, to);
+    selectText(w->txtPreview, from, to);
     trigger(w.get(), "mnuPaste");
     QCOMPARE(w->previewText(), result);
     QCOMPARE(frmMain::textOf(w->txtPreview), result);
@@ -749,13 +731,13 @@ void TestBrowse::copyAllAfterEditingCopiesTheEdit()
     Sandbox box;
     auto w = open(box);
     w->lstDorsel->setCurrentItem(entry(w->lstDorsel, QStringLiteral("犬")));
-    selectPreview(w.get(), 0, 7);
+    selectText(w->txtPreview, 0, 7);
     trigger(w.get(), "mnuCut");
     trigger(w.get(), "mnuAllCopy");
     QCOMPARE(clipboard()->text(), QStringLiteral("　ﾜﾝ!\r\n"));
 
     clipboard()->setText(QStringLiteral("ﾜﾝﾜﾝ\r\n"));
-    selectPreview(w.get(), 0, 0);
+    selectText(w->txtPreview, 0, 0);
     trigger(w.get(), "mnuPaste");
     trigger(w.get(), "mnuAllCopy");
     QCOMPARE(clipboard()->text(), QStringLiteral("ﾜﾝﾜﾝ\r\n　ﾜﾝ!\r\n"));
@@ -773,7 +755,7 @@ void TestBrowse::editsOnBrowserTabWaitForTheNextSwitch()
     QCOMPARE(readBytes(page), shown);
     const QString rendered = w->wbrPreview->toPlainText();
 
-    selectPreview(w.get(), 0, 7);
+    selectText(w->txtPreview, 0, 7);
     trigger(w.get(), "mnuCut");
     QCOMPARE(clipboard()->text(), QStringLiteral("∪＾ェ＾∪\r\n\r\n"));
     clipboard()->setText(QStringLiteral("<i>ｷｬﾝ</i>\r\n"));

@@ -24,12 +24,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <sys/stat.h>
 
 using namespace kurvel;
-using kurvel::test::readBytes;
-using kurvel::test::sjis;
-using kurvel::test::writeBytes;
+using namespace kurvel::test;
 using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
@@ -39,30 +36,6 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString ConfirmText = QStringLiteral("この操作は取り消せません\r\n続行してもよろしいですか？");
 const QString NothingText = QStringLiteral("何も選ばれていません");
-
-QString rec(const QString &title, const QString &body)
-{
-    return QStringLiteral("[MojieName=") + title + QStringLiteral("]\r\n") + body + QStringLiteral("\r\n[END]\r\n");
-}
-
-// A rewrite replaces the file by a new one, so an unchanged inode means the
-// file was not written at all.
-quint64 inodeOf(const QString &path)
-{
-    struct stat st {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    return quint64(st.st_ino);
-}
-
-QStringList itemsOf(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 
 // Every node as "key/text", depth first, so a changed tree shows in a diff.
 QStringList treeOf(QTreeWidget *tree)
@@ -102,21 +75,21 @@ QByteArray indexBytes(const QStringList &titles)
 QByteArray namedRecord(const QString &name)
 {
     if (name == QLatin1String("neko"))
-        return sjis(rec(QStringLiteral("猫"), QStringLiteral("  ∧＿∧\r\n （ΦωΦ）")));
+        return sjis(record(QStringLiteral("猫"), QStringLiteral("  ∧＿∧\r\n （ΦωΦ）\r\n")));
     if (name == QLatin1String("neko2"))
-        return sjis(rec(QStringLiteral("猫"), QStringLiteral("=^･ω･^=")));
+        return sjis(record(QStringLiteral("猫"), QStringLiteral("=^･ω･^=\r\n")));
     if (name == QLatin1String("kuroneko"))
-        return sjis(rec(QStringLiteral("黒猫"), QStringLiteral("(=ﾟωﾟ)ﾉ")));
+        return sjis(record(QStringLiteral("黒猫"), QStringLiteral("(=ﾟωﾟ)ﾉ\r\n")));
     if (name == QLatin1String("inu"))
-        return sjis(rec(QStringLiteral("犬"), QStringLiteral("U・ｪ・U")));
+        return sjis(record(QStringLiteral("犬"), QStringLiteral("U・ｪ・U\r\n")));
     if (name == QLatin1String("raw"))
         return sjis(QStringLiteral("[MojieName=壊]\r\n")) + QByteArray("\x81\x7F\xA0\xFD|\x88\r\n[END]\r\n");
     if (name == QLatin1String("neko-open")) // "[END]" without its CR LF, the next record glued on
         return sjis(QStringLiteral("[MojieName=猫]\r\nΦ\r\n[END]"));
     if (name == QLatin1String("fneko"))
-        return sjis(rec(QStringLiteral("猫"), QStringLiteral("お気に入りの猫")));
+        return sjis(record(QStringLiteral("猫"), QStringLiteral("お気に入りの猫\r\n")));
     if (name == QLatin1String("ftori"))
-        return sjis(rec(QStringLiteral("鳥"), QStringLiteral("ﾋﾟﾖﾋﾟﾖ")));
+        return sjis(record(QStringLiteral("鳥"), QStringLiteral("ﾋﾟﾖﾋﾟﾖ\r\n")));
     return QByteArray("?") + name.toUtf8();
 }
 
@@ -126,14 +99,6 @@ QByteArray recordBytes(const QString &names)
     for (const QString &n : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         out += namedRecord(n);
     return out;
-}
-
-QString messageList(const QList<platform::Message> &messages)
-{
-    QStringList out;
-    for (const platform::Message &m : messages)
-        out << QStringLiteral("[%1|%2]").arg(m.caption, m.text);
-    return out.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -188,9 +153,7 @@ void TestDataCommands::cleanup()
 
 frmMain *TestDataCommands::open(const QByteArray &mojie, const QByteArray &index, const QByteArray &fav)
 {
-    writeBytes(m_box->path(QStringLiteral("mojidata.txt")), mojie);
-    writeBytes(m_box->path(QStringLiteral("mojiname.txt")), index);
-    writeBytes(m_box->path(QStringLiteral("mydata.txt")), fav);
+    m_box->writeData(mojie, index, fav);
     m_main = m_box->openMain();
     platform::script::takeMessages();
     return m_main.get();
@@ -204,22 +167,24 @@ void TestDataCommands::rebuild_data()
     QTest::addColumn<QStringList>("list"); // lstDorsel afterwards, in order
     QTest::addColumn<QByteArray>("index"); // mojiname.txt afterwards
 
-    const QByteArray a = sjis(rec(QStringLiteral("a"), QStringLiteral("A")));
-    const QByteArray b = sjis(rec(QStringLiteral("B"), QStringLiteral("b")));
-    const QByteArray c = sjis(rec(QStringLiteral("c"), QStringLiteral("C")));
+    const QByteArray a = sjis(record(QStringLiteral("a"), QStringLiteral("A\r\n")));
+    const QByteArray b = sjis(record(QStringLiteral("B"), QStringLiteral("b\r\n")));
+    const QByteArray c = sjis(record(QStringLiteral("c"), QStringLiteral("C\r\n")));
 
     QTest::newRow("no marker lines: empty list, empty file")
         << sjis(QStringLiteral("ただの文章\r\n[END]\r\n")) << QStringList {} << QByteArray();
     QTest::newRow("sorted, not in file order")
         << c + a + b << QStringList {"a", "B", "c"} << QByteArray("a\r\nB\r\nc\r\n");
     QTest::newRow("same title twice: two lines")
-        << sjis(rec(QStringLiteral("猫"), QStringLiteral("1")) + rec(QStringLiteral("猫"), QStringLiteral("2")))
+        << sjis(record(QStringLiteral("猫"), QStringLiteral("1\r\n"))
+                + record(QStringLiteral("猫"), QStringLiteral("2\r\n")))
         << QStringList {"猫", "猫"} << sjis(QStringLiteral("猫\r\n猫\r\n"));
     QTest::newRow("body line that starts with the marker is listed")
-        << sjis(rec(QStringLiteral("b"), QStringLiteral("x\r\n[MojieName=a]"))) << QStringList {"a", "b"}
+        << sjis(record(QStringLiteral("b"), QStringLiteral("x\r\n[MojieName=a]\r\n"))) << QStringList {"a", "b"}
         << QByteArray("a\r\nb\r\n");
     QTest::newRow("marker in mid-line is not a marker line")
-        << sjis(rec(QStringLiteral("b"), QStringLiteral("x[MojieName=a]"))) << QStringList {"b"} << QByteArray("b\r\n");
+        << sjis(record(QStringLiteral("b"), QStringLiteral("x[MojieName=a]\r\n"))) << QStringList {"b"}
+        << QByteArray("b\r\n");
     QTest::newRow("text after the bracket keeps the bracket")
         << sjis(QStringLiteral("[MojieName=犬]xy\r\n本文\r\n[END]\r\n")) << QStringList {"犬]x"}
         << sjis(QStringLiteral("犬]x\r\n"));
@@ -250,19 +215,19 @@ void TestDataCommands::rebuild()
     frmMain *w = open(mojie, sjis(QStringLiteral("古い\r\n索引\r\n")), fav);
     w->lstSeek->addItem(QStringLiteral("検索結果"));
     const QStringList treeBefore = treeOf(w->tvwDorsel);
-    const QStringList favBefore = itemsOf(w->lstDorselFav);
+    const QStringList favBefore = itemTexts(w->lstDorselFav);
     const QString previewBefore = w->previewText();
 
     w->mnuTitleIndex_Click();
 
-    QCOMPARE(itemsOf(w->lstDorsel), list);
+    QCOMPARE(itemTexts(w->lstDorsel), list);
     const QString indexPath = m_box->path(QStringLiteral("mojiname.txt"));
     QCOMPARE(readBytes(indexPath), index);
     QCOMPARE(w->TitleIndexText, codec::decode(index));
     // Only the title list is refilled.
     QCOMPARE(treeOf(w->tvwDorsel), treeBefore);
-    QCOMPARE(itemsOf(w->lstDorselFav), favBefore);
-    QCOMPARE(itemsOf(w->lstSeek), QStringList {QStringLiteral("検索結果")});
+    QCOMPARE(itemTexts(w->lstDorselFav), favBefore);
+    QCOMPARE(itemTexts(w->lstSeek), QStringList {QStringLiteral("検索結果")});
     QCOMPARE(w->previewText(), previewBefore);
     QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), mojie);
     QCOMPARE(readBytes(m_box->path(QStringLiteral("mydata.txt"))), fav);
@@ -277,7 +242,7 @@ void TestDataCommands::rebuildHasNoCountLimit()
     QString mojie;
     QByteArray expected;
     for (int i = count - 1; i >= 0; --i)
-        mojie += rec(QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("x"));
+        mojie += record(QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("x\r\n"));
     for (int i = 0; i < count; ++i)
         expected += QStringLiteral("t%1\r\n").arg(i, 5, 10, QLatin1Char('0')).toLatin1();
     frmMain *w = open(sjis(mojie), QByteArray(), QByteArray());
@@ -296,7 +261,7 @@ void TestDataCommands::rebuildEmptyTextAndWriteFailure()
     const QString indexPath = m_box->path(QStringLiteral("mojiname.txt"));
     const quint64 inode = inodeOf(indexPath);
     w->mnuTitleIndex_Click();
-    QCOMPARE(itemsOf(w->lstDorsel), QStringList {QStringLiteral("古い")});
+    QCOMPARE(itemTexts(w->lstDorsel), QStringList {QStringLiteral("古い")});
     QCOMPARE(inodeOf(indexPath), inode);
     QCOMPARE(readBytes(indexPath), oldIndex);
     QCOMPARE(w->TitleIndexText, QStringLiteral("古い\r\n"));
@@ -415,7 +380,7 @@ void TestDataCommands::deletion()
         list->setCurrentRow(select.isEmpty() ? -1 : list->row(found.first()));
     }
     const int row = list ? list->currentRow() : -1;
-    const QStringList lists[] = {itemsOf(w->lstDorsel), itemsOf(w->lstDorselFav), itemsOf(w->lstSeek)};
+    const QStringList lists[] = {itemTexts(w->lstDorsel), itemTexts(w->lstDorselFav), itemTexts(w->lstSeek)};
     const QStringList tree = treeOf(w->tvwDorsel);
     const QString preview = w->previewText();
     const QString current = w->CurrentTitle;
@@ -457,7 +422,7 @@ void TestDataCommands::deletion()
         QStringList expected = lists[l];
         if (ok && row >= 0 && list && tab == l + 1)
             expected.removeAt(row);
-        QCOMPARE(itemsOf(l == 0 ? w->lstDorsel : l == 1 ? w->lstDorselFav : w->lstSeek), expected);
+        QCOMPARE(itemTexts(l == 0 ? w->lstDorsel : l == 1 ? w->lstDorselFav : w->lstSeek), expected);
     }
     QCOMPARE(treeOf(w->tvwDorsel), tree);
     QCOMPARE(w->previewText(), preview);
@@ -540,8 +505,8 @@ void TestDataCommands::import_data()
 
     const QByteArray base = recordBytes(QStringLiteral("neko inu"));
     const QStringList baseTitles = {QStringLiteral("犬"), QStringLiteral("猫")};
-    const QString added = rec(QStringLiteral("新"), QStringLiteral("〜ｼﾝ～"));
-    const QByteArray addedSjis = sjis(rec(QStringLiteral("新"), QStringLiteral("～ｼﾝ～")));
+    const QString added = record(QStringLiteral("新"), QStringLiteral("〜ｼﾝ～\r\n"));
+    const QByteArray addedSjis = sjis(record(QStringLiteral("新"), QStringLiteral("～ｼﾝ～\r\n")));
     const QStringList withNew = {QStringLiteral("新"), QStringLiteral("犬"), QStringLiteral("猫")};
     QStringEncoder le(QStringEncoder::Utf16LE);
     QStringEncoder be(QStringEncoder::Utf16BE);
@@ -594,7 +559,7 @@ void TestDataCommands::import()
     QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), after);
     QCOMPARE(readBytes(chosen), file);
     QCOMPARE(readBytes(m_box->path(QStringLiteral("mydata.txt"))), fav);
-    const QStringList listed = itemsOf(w->lstDorsel);
+    const QStringList listed = itemTexts(w->lstDorsel);
     QStringList sorted = listed;
     sorted.sort();
     titles.sort();
@@ -619,7 +584,7 @@ void TestDataCommands::importOwnCollection()
     const QStringList twice = {QStringLiteral("犬"), QStringLiteral("犬"), QStringLiteral("黒猫"),
         QStringLiteral("黒猫"), QStringLiteral("猫"), QStringLiteral("猫")};
     QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), base + base);
-    QStringList listed = itemsOf(w->lstDorsel);
+    QStringList listed = itemTexts(w->lstDorsel);
     QCOMPARE(readBytes(m_box->path(QStringLiteral("mojiname.txt"))), indexBytes(listed));
     listed.sort();
     QStringList expected = twice;
@@ -674,7 +639,7 @@ void TestDataCommands::importRefused()
     QCOMPARE(inodeOf(mojiePath), inodes[0]);
     QCOMPARE(inodeOf(indexPath), inodes[1]);
     QCOMPARE(w->MojieData, codec::decode(base));
-    QCOMPARE(itemsOf(w->lstSeek), QStringList {QStringLiteral("検索結果")}); // no reload
+    QCOMPARE(itemTexts(w->lstSeek), QStringList {QStringLiteral("検索結果")}); // no reload
 }
 
 void TestDataCommands::importCancelled()
@@ -694,8 +659,8 @@ void TestDataCommands::importCancelled()
     QCOMPARE(readBytes(mojiePath), base);
     QCOMPARE(inodeOf(mojiePath), inodes[0]);
     QCOMPARE(inodeOf(indexPath), inodes[1]);
-    QCOMPARE(itemsOf(w->lstDorsel), (QStringList {QStringLiteral("犬"), QStringLiteral("猫")}));
-    QCOMPARE(itemsOf(w->lstSeek), QStringList {QStringLiteral("検索結果")});
+    QCOMPARE(itemTexts(w->lstDorsel), (QStringList {QStringLiteral("犬"), QStringLiteral("猫")}));
+    QCOMPARE(itemTexts(w->lstSeek), QStringList {QStringLiteral("検索結果")});
     QCOMPARE(QDir::currentPath(), cwd);
 }
 
@@ -725,7 +690,7 @@ void TestDataCommands::importThenNewRecordStartsOnNewLine()
     QTRY_VERIFY(dialog.isNull());
 
     QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))),
-        base + open_ + sjis(QStringLiteral("\r\n") + rec(QStringLiteral("次"), QStringLiteral("ﾂｷﾞ"))));
+        base + open_ + sjis(QStringLiteral("\r\n") + record(QStringLiteral("次"), QStringLiteral("ﾂｷﾞ\r\n"))));
     // The new marker starts a line, so the reloaded catalogue lists it.
     QVERIFY(!w->lstDorsel->findItems(QStringLiteral("次"), Qt::MatchExactly).isEmpty());
     QCOMPARE(w->GetMojie(QStringLiteral("次")), QStringLiteral("ﾂｷﾞ\r\n"));

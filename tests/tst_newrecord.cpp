@@ -21,9 +21,7 @@
 #include <QTest>
 
 using namespace kurvel;
-using kurvel::test::readBytes;
-using kurvel::test::sjis;
-using kurvel::test::writeBytes;
+using namespace kurvel::test;
 using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
@@ -32,38 +30,9 @@ namespace {
 
 const QString ReloadQuestion = QStringLiteral("書き込み完了\r\n文字絵データをリロードしますか？");
 
-QString rec(const QString &title, const QString &body)
-{
-    return QStringLiteral("[MojieName=") + title + QStringLiteral("]\r\n") + body + QStringLiteral("\r\n[END]\r\n");
-}
-
-QStringList itemsOf(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-QString messageList(const QList<platform::Message> &messages)
-{
-    QStringList out;
-    for (const platform::Message &m : messages)
-        out << QStringLiteral("[%1|%2]").arg(m.caption, m.text);
-    return out.join(QLatin1Char(' '));
-}
-
-frmSave *openDialog()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<frmSave *>(top); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-const QByteArray BaseMojie = sjis(rec(QStringLiteral("猫"), QStringLiteral("ΦωΦ")));
+const QByteArray BaseMojie = sjis(record(QStringLiteral("猫"), QStringLiteral("ΦωΦ\r\n")));
 const QByteArray BaseIndex = sjis(QStringLiteral("猫\r\n"));
-const QByteArray BaseFav = sjis(rec(QStringLiteral("鳥"), QStringLiteral("ﾋﾟﾖ")));
+const QByteArray BaseFav = sjis(record(QStringLiteral("鳥"), QStringLiteral("ﾋﾟﾖ\r\n")));
 
 } // namespace
 
@@ -114,7 +83,7 @@ void TestNewRecord::init()
 
 void TestNewRecord::cleanup()
 {
-    if (frmSave *dialog = openDialog())
+    if (frmSave *dialog = shownSaveDialog())
         delete dialog;
     m_main.reset();
     m_box.reset();
@@ -122,13 +91,11 @@ void TestNewRecord::cleanup()
 
 frmSave *TestNewRecord::start(const QByteArray &mojie, const QByteArray &index, const QByteArray &fav)
 {
-    writeBytes(path("mojidata.txt"), mojie);
-    writeBytes(path("mojiname.txt"), index);
-    writeBytes(path("mydata.txt"), fav);
+    m_box->writeData(mojie, index, fav);
     m_main = m_box->openMain();
     platform::script::takeMessages();
     m_main->mnuNewSave_Click();
-    return openDialog();
+    return shownSaveDialog();
 }
 
 // ---- The form ---------------------------------------------------------------
@@ -303,13 +270,13 @@ void TestNewRecord::blocksMainWindowUntilClosed()
     QVERIFY(m_main->isEnabled());
 
     const QByteArray added
-        = how == QLatin1String("ok") ? sjis(rec(QStringLiteral("新"), QStringLiteral("ｼﾝ"))) : QByteArray();
+        = how == QLatin1String("ok") ? sjis(record(QStringLiteral("新"), QStringLiteral("ｼﾝ\r\n"))) : QByteArray();
     QCOMPARE(readBytes(path("mojidata.txt")), BaseMojie + added);
     QCOMPARE(readBytes(path("mydata.txt")), BaseFav);
 
     // Each opening starts empty, with the collection chosen.
     m_main->mnuNewSave_Click();
-    frmSave *again = openDialog();
+    frmSave *again = shownSaveDialog();
     QVERIFY(again);
     QVERIFY(again->txtTitle->text().isEmpty());
     QVERIFY(again->txtMojie->toPlainText().isEmpty());
@@ -348,7 +315,7 @@ void TestNewRecord::emptyField()
     QCOMPARE(messages[0].buttons, Buttons::Ok);
     QCOMPARE(messages[0].icon, Icon::None);
     QCOMPARE(messages[0].caption, QString());
-    QCOMPARE(openDialog(), dialog);
+    QCOMPARE(shownSaveDialog(), dialog);
     QCOMPARE(dialog->txtTitle->text(), title);
     QCOMPARE(frmMain::textOf(dialog->txtMojie), picture);
     QVERIFY(dialog->optSave[1]->isChecked());
@@ -408,7 +375,7 @@ void TestNewRecord::refused()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].text.contains(says), qPrintable(messages[0].text));
     QCOMPARE(messages[0].buttons, Buttons::Ok);
-    QCOMPARE(openDialog(), dialog);
+    QCOMPARE(shownSaveDialog(), dialog);
     QCOMPARE(dialog->txtTitle->text(), titleShown);
     QCOMPARE(frmMain::textOf(dialog->txtMojie), pictureShown);
     QVERIFY(dialog->optSave[target]->isChecked());
@@ -433,7 +400,7 @@ void TestNewRecord::saved_data()
     QTest::addColumn<QByteArray>("line"); // bytes appended to mojiname.txt
 
     const QString pic = QStringLiteral("　 ∧＿∧\r\n（　´∀｀）");
-    const QByteArray picRec = sjis(rec(QStringLiteral("モナー"), pic));
+    const QByteArray picRec = sjis(record(QStringLiteral("モナー"), pic + QStringLiteral("\r\n")));
     const QByteArray monaLine = sjis(QStringLiteral("モナー\r\n"));
 
     QTest::newRow("collection, reload") << 0 << "モナー" << pic << true << BaseMojie << BaseIndex << BaseFav << picRec
@@ -454,15 +421,15 @@ void TestNewRecord::saved_data()
         << QByteArray("a\r\n");
     QTest::newRow("existing title appended again")
         << 0 << "猫"
-        << "別" << true << BaseMojie << BaseIndex << BaseFav << sjis(rec(QStringLiteral("猫"), QStringLiteral("別")))
-        << sjis(QStringLiteral("猫\r\n"));
+        << "別" << true << BaseMojie << BaseIndex << BaseFav
+        << sjis(record(QStringLiteral("猫"), QStringLiteral("別\r\n"))) << sjis(QStringLiteral("猫\r\n"));
     QTest::newRow("title with a bracket") << 1 << "a]b"
                                           << "c" << true << BaseMojie << BaseIndex << BaseFav
                                           << QByteArray("[MojieName=a]b]\r\nc\r\n[END]\r\n") << QByteArray();
     QTest::newRow("JIS-style variants stored as CP932 has them")
         << 0 << "波〜"
         << "−‖¢£¬—" << false << BaseMojie << BaseIndex << BaseFav
-        << sjis(rec(QStringLiteral("波～"), QStringLiteral("－∥￠￡￢―"))) << sjis(QStringLiteral("波～\r\n"));
+        << sjis(record(QStringLiteral("波～"), QStringLiteral("－∥￠￡￢―\r\n"))) << sjis(QStringLiteral("波～\r\n"));
     QTest::newRow("collection without final CR LF gets one first")
         << 0 << "a"
         << "b" << false << BaseMojie.chopped(2) << BaseIndex << BaseFav
@@ -495,8 +462,8 @@ void TestNewRecord::saved()
 
     QPointer<frmSave> dialog = start(mojie, index, fav);
     QVERIFY(dialog);
-    const QStringList listed = itemsOf(m_main->lstDorsel);
-    const QStringList favListed = itemsOf(m_main->lstDorselFav);
+    const QStringList listed = itemTexts(m_main->lstDorsel);
+    const QStringList favListed = itemTexts(m_main->lstDorselFav);
 
     dialog->optSave[target]->setChecked(true);
     dialog->txtTitle->setText(title);
@@ -526,8 +493,8 @@ void TestNewRecord::saved()
         QCOMPARE(
             list->findItems(stored, Qt::MatchExactly).size(), (target == 0 ? listed : favListed).count(stored) + 1);
     } else {
-        QCOMPARE(itemsOf(m_main->lstDorsel), listed);
-        QCOMPARE(itemsOf(m_main->lstDorselFav), favListed);
+        QCOMPARE(itemTexts(m_main->lstDorsel), listed);
+        QCOMPARE(itemTexts(m_main->lstDorselFav), favListed);
     }
 }
 
@@ -545,8 +512,8 @@ void TestNewRecord::declinedReloadSurvivesLaterRewrites()
     QFETCH(int, target);
     QFETCH(QString, then);
 
-    const QByteArray mojie = BaseMojie + sjis(rec(QStringLiteral("犬"), QStringLiteral("U・ｪ・U")));
-    const QByteArray fav = BaseFav + sjis(rec(QStringLiteral("魚"), QStringLiteral("<°)))彡")));
+    const QByteArray mojie = BaseMojie + sjis(record(QStringLiteral("犬"), QStringLiteral("U・ｪ・U\r\n")));
+    const QByteArray fav = BaseFav + sjis(record(QStringLiteral("魚"), QStringLiteral("<°)))彡\r\n")));
     frmSave *dialog = start(mojie, sjis(QStringLiteral("猫\r\n犬\r\n")), fav);
     QVERIFY(dialog);
     dialog->optSave[target]->setChecked(true);
@@ -568,7 +535,7 @@ void TestNewRecord::declinedReloadSurvivesLaterRewrites()
     }
     QCOMPARE(platform::script::takeMessages().size(), then == QLatin1String("delete") ? 2 : 1);
 
-    const QByteArray added = sjis(rec(QStringLiteral("新"), QStringLiteral("ｼﾝ")));
+    const QByteArray added = sjis(record(QStringLiteral("新"), QStringLiteral("ｼﾝ\r\n")));
     if (target == 0) {
         const QByteArray kept = then == QLatin1String("delete") ? BaseMojie : mojie;
         QCOMPARE(readBytes(path("mojidata.txt")), kept + added);
@@ -655,7 +622,7 @@ void TestNewRecord::unwritable()
     QCOMPARE(messages[0].icon, Icon::Exclamation);
     QCOMPARE(messages[0].buttons, Buttons::Ok);
     QVERIFY2(messages[0].text.contains(broken), qPrintable(messages[0].text));
-    QCOMPARE(openDialog(), dialog);
+    QCOMPARE(shownSaveDialog(), dialog);
     QVERIFY(!m_main->isEnabled());
     if (file != QLatin1String("mojidata.txt") || how != QLatin1String("folder"))
         QCOMPARE(readBytes(path("mojidata.txt")), BaseMojie);

@@ -8,13 +8,9 @@
 
 using namespace kurvel;
 using records::Span;
+using test::record;
 
 namespace {
-
-QString record(const QString &title, const QString &body)
-{
-    return QStringLiteral("[MojieName=") + title + QStringLiteral("]\r\n") + body + QStringLiteral("[END]\r\n");
-}
 
 QString visible(QStringView text)
 {

@@ -32,13 +32,10 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kurvel;
-using kurvel::test::readBytes;
-using kurvel::test::sjis;
-using kurvel::test::writeBytes;
+using namespace kurvel::test;
 using platform::Answer;
 
 namespace {
@@ -58,15 +55,6 @@ int fromEnv(const char *name, int fallback)
 
 const QByteArray CrLf("\r\n");
 const QByteArray MarkerBytes("[MojieName=");
-
-quint64 inodeOf(const QString &path)
-{
-    struct stat st {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    return quint64(st.st_ino);
-}
 
 // Whether the process has a file open in the folder other than source.txt:
 // the new copy a rewrite is writing (unnamed until it replaces the target).
@@ -142,28 +130,10 @@ QByteArray appended(const QByteArray &file, const QByteArray &added)
     return (!file.isEmpty() && !file.endsWith(CrLf) ? file + CrLf : file) + added;
 }
 
-QString messageList(const QList<platform::Message> &messages)
+// Texts cut short so that a failure report stays readable.
+QString briefMessageList(const QList<platform::Message> &messages)
 {
-    QStringList out;
-    for (const platform::Message &m : messages)
-        out << QStringLiteral("[%1|%2]").arg(m.caption, m.text.left(200));
-    return out.join(QLatin1Char(' '));
-}
-
-QStringList itemsOf(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-frmSave *openDialog()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<frmSave *>(top); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
+    return messageList(messages, 200);
 }
 
 // Read-only for as long as it lives. Root writes into a folder whatever its
@@ -356,7 +326,7 @@ QString Run::newRecord(QString &what)
                    reloadAfter ? QStringLiteral("reloaded") : QStringLiteral("not reloaded"), title);
 
     m_w.mnuNewSave_Click();
-    QPointer<frmSave> dialog = openDialog();
+    QPointer<frmSave> dialog = shownSaveDialog();
     if (!dialog)
         return QStringLiteral("no dialog");
     dialog->optSave[collection ? 0 : 1]->setChecked(true);
@@ -366,10 +336,10 @@ QString Run::newRecord(QString &what)
     dialog->cmdOk->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (dialog)
-        return QStringLiteral("dialog still open; messages %1").arg(messageList(platform::script::takeMessages()));
+        return QStringLiteral("dialog still open; messages %1").arg(briefMessageList(platform::script::takeMessages()));
     const QList<platform::Message> messages = platform::script::takeMessages();
     if (messages.size() != 1)
-        return QStringLiteral("messages %1").arg(messageList(messages));
+        return QStringLiteral("messages %1").arg(briefMessageList(messages));
 
     const QByteArray record = sjis(QStringLiteral("[MojieName=%1]\r\n%2\r\n[END]\r\n").arg(title, picture));
     if (collection) {
@@ -451,7 +421,7 @@ QString Run::remove(QString &what)
     const QList<platform::Message> messages = platform::script::takeMessages();
     const int expectedMessages = ok && title.isEmpty() ? 2 : 1;
     if (messages.size() != expectedMessages)
-        return QStringLiteral("messages %1").arg(messageList(messages));
+        return QStringLiteral("messages %1").arg(briefMessageList(messages));
     if (!ok || title.isEmpty())
         return checkFiles(false);
 
@@ -509,7 +479,7 @@ QString Run::import(QString &what)
     QFile::remove(file);
     const QList<platform::Message> messages = platform::script::takeMessages();
     if (!messages.isEmpty())
-        return QStringLiteral("messages %1").arg(messageList(messages));
+        return QStringLiteral("messages %1").arg(briefMessageList(messages));
     m_mojie = appended(m_mojie, sjis(text));
     return checkFiles(true);
 }
@@ -520,7 +490,7 @@ QString Run::rebuild(QString &what)
     m_w.mnuTitleIndex_Click();
     const QList<platform::Message> messages = platform::script::takeMessages();
     if (!messages.isEmpty())
-        return QStringLiteral("messages %1").arg(messageList(messages));
+        return QStringLiteral("messages %1").arg(briefMessageList(messages));
     return checkFiles(true);
 }
 
@@ -530,7 +500,7 @@ QString Run::reload(QString &what)
     m_w.mnuReload_Click();
     const QList<platform::Message> messages = platform::script::takeMessages();
     if (!messages.isEmpty())
-        return QStringLiteral("messages %1").arg(messageList(messages));
+        return QStringLiteral("messages %1").arg(briefMessageList(messages));
     return checkFiles(false);
 }
 
@@ -565,7 +535,7 @@ QString Run::checkFiles(bool indexFromRecords)
     // Rebuilt: exactly one line per record, in the list's order.
     QList<QByteArray> lines = indexLines(index);
     QByteArray listed;
-    for (const QString &t : itemsOf(m_w.lstDorsel))
+    for (const QString &t : itemTexts(m_w.lstDorsel))
         listed += sjis(t) + CrLf;
     if (listed != index)
         return QStringLiteral("mojiname.txt is not the title list in its order");
@@ -605,7 +575,7 @@ void TestReliability::nothingLost()
     const QString mojiePath = box.path(QStringLiteral("mojidata.txt"));
     writeBytes(mojiePath, codec::encode(codec::decode(readBytes(mojiePath))).bytes);
     std::unique_ptr<frmMain> w = box.openMain();
-    QCOMPARE(messageList(platform::script::takeMessages()), QString());
+    QCOMPARE(briefMessageList(platform::script::takeMessages()), QString());
     QVERIFY(w->lstDorsel->count() > 1000);
 
     Run run(box, *w, seed);
@@ -799,7 +769,7 @@ void TestReliability::readOnly()
         w->mnuAppend_Click();
     } else {
         w->mnuNewSave_Click();
-        QPointer<frmSave> dialog = openDialog();
+        QPointer<frmSave> dialog = shownSaveDialog();
         QVERIFY(dialog);
         dialog->optSave[command.endsWith(QLatin1String("favourite")) ? 1 : 0]->setChecked(true);
         dialog->txtTitle->setText(QStringLiteral("新"));

@@ -26,6 +26,7 @@
 
 using namespace kurvel;
 using platform::Answer;
+using test::itemTexts;
 
 namespace {
 
@@ -64,14 +65,6 @@ std::unique_ptr<frmMain> openSearchTab(test::Sandbox &box)
         qWarning("main window did not become active");
     platform::script::takeMessages();
     return w;
-}
-
-QStringList entries(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
 }
 
 void clickEntry(QListWidget *list, int row)
@@ -234,10 +227,10 @@ void TestSearchPanel::titleSearch()
     test::Sandbox box;
     auto w = openSearchTab(box);
     // The fixture's source lists, in the order the results must follow.
-    QCOMPARE(entries(w->lstDorsel),
+    QCOMPARE(itemTexts(w->lstDorsel),
         (QStringList {QStringLiteral("A 猫"), QStringLiteral("A 猫"), QStringLiteral("B 犬"),
             QStringLiteral("C 猫と犬"), QStringLiteral("D 空"), QStringLiteral("E 消えた")}));
-    QCOMPARE(entries(w->lstDorselFav), (QStringList {QStringLiteral("A 猫"), QStringLiteral("G 金魚")}));
+    QCOMPARE(itemTexts(w->lstDorselFav), (QStringList {QStringLiteral("A 猫"), QStringLiteral("G 金魚")}));
 
     QTest::mouseClick(w->optSeek[option], Qt::LeftButton);
     QVERIFY(w->optSeek[option]->isChecked());
@@ -245,7 +238,7 @@ void TestSearchPanel::titleSearch()
     w->setCursor(Qt::PointingHandCursor);
     QTest::mouseClick(w->cmdSeek, Qt::LeftButton);
 
-    QCOMPARE(entries(w->lstSeek), expected);
+    QCOMPARE(itemTexts(w->lstSeek), expected);
     QCOMPARE(SeekTip, qint16(1));
     QCOMPARE(w->lstSeek->currentRow(), -1);
     QVERIFY(w->lstSeek->selectedItems().isEmpty());
@@ -269,7 +262,7 @@ void TestSearchPanel::emptySearchTextIsRefused()
     auto w = openSearchTab(box);
     frmMain::setTextOf(w->txtSeek, QStringLiteral("犬"));
     w->cmdSeek->click();
-    const QStringList before = entries(w->lstSeek);
+    const QStringList before = itemTexts(w->lstSeek);
     QCOMPARE(before.size(), 2);
 
     frmMain::setTextOf(w->txtSeek, QString());
@@ -277,7 +270,7 @@ void TestSearchPanel::emptySearchTextIsRefused()
     w->setCursor(Qt::PointingHandCursor);
     runSearch(w.get(), how);
 
-    QCOMPARE(entries(w->lstSeek), before);
+    QCOMPARE(itemTexts(w->lstSeek), before);
     QCOMPARE(SeekTip, qint16(0));
     QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(platform::script::takeMessages().isEmpty());
@@ -313,7 +306,7 @@ void TestSearchPanel::dataSearchAsksFirst()
     auto w = openSearchTab(box);
     frmMain::setTextOf(w->txtSeek, QStringLiteral("犬"));
     w->cmdSeek->click();
-    const QStringList before = entries(w->lstSeek);
+    const QStringList before = itemTexts(w->lstSeek);
     SeekTip = 0;
     w->LoadMojie(QStringLiteral("B 犬"));
 
@@ -332,7 +325,7 @@ void TestSearchPanel::dataSearchAsksFirst()
     QCOMPARE(asked[0].icon, platform::Icon::None);
     QCOMPARE(asked[0].defaultAnswer, Answer::Yes);
 
-    QCOMPARE(entries(w->lstSeek), before);
+    QCOMPARE(itemTexts(w->lstSeek), before);
     QCOMPARE(w->cmdSeekEx->text(), DataCaption);
     QCOMPARE(SeekTip, qint16(0));
     QCOMPARE(w->CurrentTitle, QStringLiteral("B 犬"));
@@ -378,7 +371,7 @@ void TestSearchPanel::dataSearch()
     QTest::mouseClick(w->cmdSeekEx, Qt::LeftButton);
 
     QCOMPARE(platform::script::takeMessages().size(), 1);
-    QCOMPARE(entries(w->lstSeek), expected);
+    QCOMPARE(itemTexts(w->lstSeek), expected);
     QCOMPARE(w->CurrentTitle, lastTitle);
     QCOMPARE(w->previewText(), DogB); // the fetches show nothing
     QCOMPARE(w->cmdSeekEx->text(), DataCaption);
@@ -499,7 +492,7 @@ void TestSearchPanel::enterInSearchBox()
     const QStringList found = searched
         ? QStringList {QStringLiteral("A 猫"), QStringLiteral("A 猫"), QStringLiteral("C 猫と犬")}
         : QStringList {};
-    QCOMPARE(entries(w->lstSeek), found);
+    QCOMPARE(itemTexts(w->lstSeek), found);
     QCOMPARE(QApplication::focusWidget(), w->txtSeek);
     QCOMPARE(w->lstSeek->currentRow(), -1);
 }
@@ -522,7 +515,7 @@ void TestSearchPanel::holdingShiftSearchesOnEveryEnter()
 
     QCOMPARE(searches.size(), 2);
     QCOMPARE(frmMain::textOf(w->txtSeek), QStringLiteral("犬"));
-    QCOMPARE(entries(w->lstSeek), (QStringList {QStringLiteral("B 犬"), QStringLiteral("C 猫と犬")}));
+    QCOMPARE(itemTexts(w->lstSeek), (QStringList {QStringLiteral("B 犬"), QStringLiteral("C 猫と犬")}));
 }
 
 void TestSearchPanel::shiftReleasedElsewhereDoesNotStick()
@@ -585,7 +578,7 @@ void TestSearchPanel::typedVariantsFindStoredCharacters()
     platform::script::answer(Answer::Yes);
     runSearch(w.get(), how);
 
-    QCOMPARE(entries(w->lstSeek), QStringList {QStringLiteral("波～線")});
+    QCOMPARE(itemTexts(w->lstSeek), QStringList {QStringLiteral("波～線")});
     QCOMPARE(frmMain::textOf(w->txtSeek), typed); // the box keeps what was typed
 }
 

@@ -3,19 +3,11 @@
 #include "ui/frmMain.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QTest>
 
 using namespace kurvel;
 
 namespace {
-
-// The store as another program would read it.
-QString stored(const test::Sandbox &box, const QString &key)
-{
-    settings::sync();
-    return QSettings(box.settingsFile(), QSettings::IniFormat).value(key).toString();
-}
 
 void writeStore(const test::Sandbox &box, const QByteArray &ini)
 {
@@ -164,11 +156,11 @@ void TestSettings::saveWritesEveryEntry()
     TreeMulti = 1;
     SeekTip = 0;
     aplMain::SaveSettings();
-    QCOMPARE(stored(box, QStringLiteral("Version/Version")), QStringLiteral("1.10"));
-    QCOMPARE(stored(box, QStringLiteral("Path/Path")), QStringLiteral("/opt/kurvel/kurvel"));
-    QCOMPARE(stored(box, QStringLiteral("Setting/MojiePath")), QStringLiteral("/home/mona/文字絵, AA/"));
-    QCOMPARE(stored(box, QStringLiteral("Setting/TreeMulti")), QStringLiteral("1"));
-    QCOMPARE(stored(box, QStringLiteral("Setting/SeekTip")), QStringLiteral("0"));
+    QCOMPARE(box.storedValue(QStringLiteral("Version/Version")), QStringLiteral("1.10"));
+    QCOMPARE(box.storedValue(QStringLiteral("Path/Path")), QStringLiteral("/opt/kurvel/kurvel"));
+    QCOMPARE(box.storedValue(QStringLiteral("Setting/MojiePath")), QStringLiteral("/home/mona/文字絵, AA/"));
+    QCOMPARE(box.storedValue(QStringLiteral("Setting/TreeMulti")), QStringLiteral("1"));
+    QCOMPARE(box.storedValue(QStringLiteral("Setting/SeekTip")), QStringLiteral("0"));
     // The version is text, not a number that would lose its trailing zero.
     QVERIFY(test::readBytes(box.settingsFile()).contains("Version=1.10"));
 }
@@ -247,19 +239,19 @@ void TestSettings::unloadWritesPlacementAndSettings()
     const int height = qRound(twipsY(w.get(), w->height()));
     w->close();
     QVERIFY(w->isUnloaded());
-    QCOMPARE(stored(box, QStringLiteral("Pos/MainX")), QString::number(top));
-    QCOMPARE(stored(box, QStringLiteral("Pos/MainY")), QString::number(left));
-    QCOMPARE(stored(box, QStringLiteral("Pos/MainW")), QString::number(width));
-    QCOMPARE(stored(box, QStringLiteral("Pos/MainH")), QString::number(height));
-    QCOMPARE(stored(box, QStringLiteral("Version/Version")), QStringLiteral("1.10"));
-    QCOMPARE(stored(box, QStringLiteral("Path/Path")), box.appDir() + QStringLiteral("kurvel"));
-    QCOMPARE(stored(box, QStringLiteral("Setting/MojiePath")), box.dataDir());
-    QCOMPARE(stored(box, QStringLiteral("Setting/TreeMulti")), QStringLiteral("1"));
-    QCOMPARE(stored(box, QStringLiteral("Setting/SeekTip")), QStringLiteral("1"));
+    QCOMPARE(box.storedValue(QStringLiteral("Pos/MainX")), QString::number(top));
+    QCOMPARE(box.storedValue(QStringLiteral("Pos/MainY")), QString::number(left));
+    QCOMPARE(box.storedValue(QStringLiteral("Pos/MainW")), QString::number(width));
+    QCOMPARE(box.storedValue(QStringLiteral("Pos/MainH")), QString::number(height));
+    QCOMPARE(box.storedValue(QStringLiteral("Version/Version")), QStringLiteral("1.10"));
+    QCOMPARE(box.storedValue(QStringLiteral("Path/Path")), box.appDir() + QStringLiteral("kurvel"));
+    QCOMPARE(box.storedValue(QStringLiteral("Setting/MojiePath")), box.dataDir());
+    QCOMPARE(box.storedValue(QStringLiteral("Setting/TreeMulti")), QStringLiteral("1"));
+    QCOMPARE(box.storedValue(QStringLiteral("Setting/SeekTip")), QStringLiteral("1"));
     // A second unload (close after the loader unloaded, say) writes nothing new.
     settings::write(QStringLiteral("Pos"), QStringLiteral("MainX"), QStringLiteral("1"));
     w->Form_Unload();
-    QCOMPARE(stored(box, QStringLiteral("Pos/MainX")), QStringLiteral("1"));
+    QCOMPARE(box.storedValue(QStringLiteral("Pos/MainX")), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestSettings)

@@ -32,10 +32,7 @@
 #include <functional>
 
 using namespace kurvel;
-using kurvel::test::readBytes;
-using kurvel::test::Sandbox;
-using kurvel::test::sjis;
-using kurvel::test::writeBytes;
+using namespace kurvel::test;
 namespace script = kurvel::platform::script;
 
 namespace {
@@ -118,14 +115,6 @@ int rowOf(const QListWidget *list, const QString &text)
     return -1;
 }
 
-QStringList entries(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
 QStringList treeTitles(const QTreeWidget *tree)
 {
     QStringList out;
@@ -137,14 +126,6 @@ QStringList treeTitles(const QTreeWidget *tree)
     };
     walk(tree->invisibleRootItem());
     return out;
-}
-
-void selectPreview(QPlainTextEdit *box, int from, int to)
-{
-    QTextCursor c = box->textCursor();
-    c.setPosition(from);
-    c.setPosition(to, QTextCursor::KeepAnchor);
-    box->setTextCursor(c);
 }
 
 // Everything a command could change, to show that nothing did.
@@ -166,7 +147,7 @@ struct Snapshot {
             if (t->isVisible())
                 windows << t->objectName();
         windows.sort();
-        return {entries(w.lstDorsel), w.sstView->currentIndex(), w.previewText(),
+        return {itemTexts(w.lstDorsel), w.sstView->currentIndex(), w.previewText(),
                 QGuiApplication::clipboard()->text(), w.stbStatusPanel->text(),
                 readBytes(box.path(QStringLiteral("mojidata.txt"))), readBytes(box.path(QStringLiteral("mojiname.txt"))),
                 w.isEnabled(), windows};
@@ -199,7 +180,7 @@ void expectHandler(const QString &handler, Sandbox &box, frmMain &w, const std::
         writeBytes(box.path(QStringLiteral("mojiname.txt")), sjis(QStringLiteral("古い索引\r\n")));
         fire();
         const QString written = codec::decode(readBytes(box.path(QStringLiteral("mojiname.txt"))));
-        QCOMPARE(written, entries(w.lstDorsel).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QCOMPARE(written, itemTexts(w.lstDorsel).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         QVERIFY(written.contains(QStringLiteral("猫の挨拶\r\n")));
     } else if (handler == QLatin1String("mnuAppend")) {
         const QString file = box.dataDir() + QStringLiteral("/../import.txt");
@@ -238,7 +219,7 @@ void expectHandler(const QString &handler, Sandbox &box, frmMain &w, const std::
             QVERIFY2(stored.contains(QLatin1String(key)), key);
     } else if (handler == QLatin1String("mnuCopy") || handler == QLatin1String("mnuCut")) {
         w.setPreviewText(QStringLiteral("ab\r\ncd\r\nef"));
-        selectPreview(w.txtPreview, 1, 7);
+        selectText(w.txtPreview, 1, 7);
         clip->setText(QStringLiteral("前の中身"));
         fire();
         QCOMPARE(clip->text(), QStringLiteral("b\r\ncd\r\ne"));
@@ -246,7 +227,7 @@ void expectHandler(const QString &handler, Sandbox &box, frmMain &w, const std::
                                                                      : QStringLiteral("ab\r\ncd\r\nef"));
     } else if (handler == QLatin1String("mnuPaste")) {
         w.setPreviewText(QStringLiteral("ab"));
-        selectPreview(w.txtPreview, 1, 1);
+        selectText(w.txtPreview, 1, 1);
         clip->setText(QStringLiteral("貼\r\n付"));
         fire();
         QCOMPARE(w.previewText(), QStringLiteral("a貼\r\n付b"));
@@ -564,7 +545,7 @@ void TestShell::dispatchIgnoresOtherKeys()
     auto w = box.openMain();
     w->sstView->setCurrentIndex(1);
     w->lstDorsel->setCurrentRow(rowOf(w->lstDorsel, QStringLiteral("家")));
-    selectPreview(w->txtPreview, 0, 3);
+    selectText(w->txtPreview, 0, 3);
     QGuiApplication::clipboard()->setText(QStringLiteral("そのまま"));
     // A reload would drop this entry.
     w->lstDorsel->addItem(QStringLiteral("読み直しで消える"));
@@ -735,7 +716,7 @@ void TestShell::editingKeysInTextBoxes()
     // The focus handler of the search box selects everything; start from
     // known text and a known selection in both boxes.
     w->setPreviewText(picture);
-    selectPreview(w->txtPreview, 1, 7);
+    selectText(w->txtPreview, 1, 7);
     frmMain::setTextOf(w->txtSeek, search);
     QTextCursor c = w->txtSeek->textCursor();
     c.setPosition(0);

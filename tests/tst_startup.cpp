@@ -15,20 +15,18 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include <functional>
-
 using namespace kurvel;
 using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 using platform::Message;
+using test::itemTexts;
 
 namespace {
 
@@ -44,27 +42,6 @@ const QString Tip = QStringList{QStringLiteral("検索したい文字を改行�
                                 QStringLiteral("また、Shift+Enterで即タイトル検索します。")}
                         .join(CrLf);
 const QString DataMissingTail = QStringLiteral("設定でファイルの位置を指定するか、kurvelと同じフォルダにおいて下さい");
-
-// Like Sandbox::openMain, with a chance to change the globals of a first start.
-std::unique_ptr<frmMain> openWith(test::Sandbox &box, const std::function<void()> &setUp)
-{
-    AppDir = box.appDir();
-    MojiePath = box.dataDir();
-    TreeMulti = 0;
-    SeekTip = 0;
-    setUp();
-    auto w = std::make_unique<frmMain>();
-    w->Form_Load();
-    return w;
-}
-
-QStringList texts(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 
 QStringList childTexts(const QTreeWidgetItem *node)
 {
@@ -120,12 +97,6 @@ bool sortedForLists(const QStringList &titles)
     return true;
 }
 
-QString stored(const test::Sandbox &box, const QString &key)
-{
-    settings::sync();
-    return QSettings(box.settingsFile(), QSettings::IniFormat).value(key).toString();
-}
-
 void verifyMissingFileBox(const Message &m, const QString &text)
 {
     QCOMPARE(m.text, text);
@@ -170,7 +141,7 @@ void TestStartup::firstStart()
 {
     QFETCH(int, seekTip);
     test::Sandbox box;
-    const auto w = openWith(box, [&] { SeekTip = qint16(seekTip); });
+    const auto w = box.openMain([&] { SeekTip = qint16(seekTip); });
     QVERIFY(platform::script::takeMessages().isEmpty());
     QCOMPARE(w->windowTitle(), QStringLiteral("Kurvel"));
     QVERIFY(w->isVisible());
@@ -211,7 +182,7 @@ void TestStartup::firstStart()
     QCOMPARE(picture->data(0, ImageRole).toString(), QStringLiteral("MONA"));
 
     // The lists: every title, sorted; the favourites from their headers.
-    QStringList all = texts(w->lstDorsel);
+    QStringList all = itemTexts(w->lstDorsel);
     QVERIFY(sortedForLists(all));
     QVERIFY(all != index); // the index is not in list order, so sorting shows
     all.sort();
@@ -223,7 +194,7 @@ void TestStartup::firstStart()
         if (line.startsWith(QLatin1String("[MojieName=")))
             favourites << line.mid(11).chopped(1);
     QVERIFY(!favourites.isEmpty());
-    QStringList shown = texts(w->lstDorselFav);
+    QStringList shown = itemTexts(w->lstDorselFav);
     QVERIFY(sortedForLists(shown));
     shown.sort();
     favourites.sort();
@@ -253,10 +224,10 @@ void TestStartup::mainWithoutTreeTxt()
     const QList<Message> messages = platform::script::takeMessages();
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].text.startsWith(QStringLiteral("tree.txtが見つかりません。")));
-    QCOMPARE(stored(box, QStringLiteral("Version/Version")), QStringLiteral("1.10"));
-    QCOMPARE(stored(box, QStringLiteral("Path/Path")), programDir + QStringLiteral("kurvel"));
-    QCOMPARE(stored(box, QStringLiteral("Setting/MojiePath")), programDir);
-    QVERIFY(!stored(box, QStringLiteral("Pos/MainW")).isEmpty());
+    QCOMPARE(box.storedValue(QStringLiteral("Version/Version")), QStringLiteral("1.10"));
+    QCOMPARE(box.storedValue(QStringLiteral("Path/Path")), programDir + QStringLiteral("kurvel"));
+    QCOMPARE(box.storedValue(QStringLiteral("Setting/MojiePath")), programDir);
+    QVERIFY(!box.storedValue(QStringLiteral("Pos/MainW")).isEmpty());
 }
 
 void TestStartup::missingTreeTxt()
@@ -273,9 +244,9 @@ void TestStartup::missingTreeTxt()
     QCOMPARE(w->tvwDorsel->topLevelItemCount(), 0);
     QCOMPARE(w->lstDorsel->count(), 0);
     // The unload on the way out wrote placement and settings.
-    QCOMPARE(stored(box, QStringLiteral("Version/Version")), QStringLiteral("1.10"));
-    QCOMPARE(stored(box, QStringLiteral("Setting/MojiePath")), box.dataDir());
-    QCOMPARE(stored(box, QStringLiteral("Pos/MainH")).toInt() > 0, true);
+    QCOMPARE(box.storedValue(QStringLiteral("Version/Version")), QStringLiteral("1.10"));
+    QCOMPARE(box.storedValue(QStringLiteral("Setting/MojiePath")), box.dataDir());
+    QCOMPARE(box.storedValue(QStringLiteral("Pos/MainH")).toInt() > 0, true);
     QVERIFY(w->MojieData.isEmpty());
 }
 
@@ -373,7 +344,7 @@ void TestStartup::reloadReplacesEverything()
     w->mnuReload_Click();
     QVERIFY(platform::script::takeMessages().isEmpty());
     QCOMPARE(w->lstDorsel->count(), titles + 1);
-    QStringList all = texts(w->lstDorsel);
+    QStringList all = itemTexts(w->lstDorsel);
     all.removeDuplicates();
     QCOMPARE(all.size(), titles + 1);
     QCOMPARE(titleNodes(*w), nodes + 1);
@@ -446,9 +417,9 @@ void TestStartup::bareFavouritesHeader()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].text.contains(QStringLiteral("mydata.txt")), qPrintable(messages[0].text));
     QVERIFY2(messages[0].text.contains(QStringLiteral("4行目")), qPrintable(messages[0].text));
-    QCOMPARE(texts(w->lstDorselFav).size(), 2);
-    QVERIFY(texts(w->lstDorselFav).contains(QStringLiteral("猫")));
-    QVERIFY(texts(w->lstDorselFav).contains(QStringLiteral("犬")));
+    QCOMPARE(itemTexts(w->lstDorselFav).size(), 2);
+    QVERIFY(itemTexts(w->lstDorselFav).contains(QStringLiteral("猫")));
+    QVERIFY(itemTexts(w->lstDorselFav).contains(QStringLiteral("犬")));
     QCOMPARE(w->stbStatusPanel->text(), QString());
 }
 
@@ -475,7 +446,7 @@ void TestStartup::treeMulti()
     QFETCH(QString, title);
     QFETCH(QStringList, keys);
     test::Sandbox box;
-    const auto w = openWith(box, [&] { TreeMulti = qint16(treeMulti); });
+    const auto w = box.openMain([&] { TreeMulti = qint16(treeMulti); });
     QVERIFY(w->lstDorsel->findItems(title, Qt::MatchExactly).size() == 1);
     QCOMPARE(filedUnder(*w, title), keys);
     if (treeMulti == 0)
