@@ -10,15 +10,13 @@
 #include "store/records.h"
 #include "ui/frmMain.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
-
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -71,8 +69,7 @@ void resetPane(frmMain *w)
     w->setPreviewText(QStringLiteral("-"));
 }
 
-template <typename Click>
-void timeClicks(benchmark::State &state, Click click, bool freshCollection = false)
+template<typename Click> void timeClicks(benchmark::State &state, Click click, bool freshCollection = false)
 {
     frmMain *w = s_session->window.get();
     for (auto _ : state) {
@@ -134,14 +131,28 @@ void BM_LookupLastTitle_Reference(benchmark::State &state)
             records::bodyOf(w->MojieData, records::lookupReference(w->MojieData, s_session->lastTitle)));
 }
 
-BENCHMARK(BM_ClickLastTitle_Indexed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(9)
+BENCHMARK(BM_ClickLastTitle_Indexed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClickLastTitle_Reference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClickLastTitle_FirstAfterLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClickLastTitle_Reference)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClickLastTitle_FirstAfterLoad)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LookupLastTitle_Indexed)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LookupLastTitle_Reference)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(9)
+BENCHMARK(BM_LookupLastTitle_Reference)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 // The medians side by side once all runs are in.

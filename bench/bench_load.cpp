@@ -11,8 +11,6 @@
 #include "core/platform.h"
 #include "ui/frmMain.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,7 +19,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -30,8 +28,8 @@ using namespace kurvel;
 
 namespace {
 
-const QStringList DataFiles = {QStringLiteral("mojiname.txt"), QStringLiteral("mojidata.txt"),
-                               QStringLiteral("mydata.txt")};
+const QStringList DataFiles
+    = {QStringLiteral("mojiname.txt"), QStringLiteral("mojidata.txt"), QStringLiteral("mydata.txt")};
 
 QTemporaryDir *programDir = nullptr;
 frmMain *window = nullptr;

@@ -82,9 +82,8 @@ void BM_DataSearchIndexCold(benchmark::State &state)
 void BM_DataSearchReferenceSlice(benchmark::State &state)
 {
     const Big &b = big();
-    const auto fetch = [&](const QString &title) {
-        return records::bodyOf(b.data, records::lookupReference(b.data, title));
-    };
+    const auto fetch
+        = [&](const QString &title) { return records::bodyOf(b.data, records::lookupReference(b.data, title)); };
     for (auto _ : state) {
         const QStringList result = search::dataSearch(b.slice, commonWords(), fetch);
         benchmark::DoNotOptimize(result.constData());

@@ -3,11 +3,10 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSettings>
-
 #include <cfenv>
-#include <memory>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 QString AppDir;
 QString MojiePath;
@@ -30,7 +29,10 @@ QSettings &store()
         instance() = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kurvel"));
     return *instance();
 }
-QString keyOf(const QString &section, const QString &key) { return section + QLatin1Char('/') + key; }
+QString keyOf(const QString &section, const QString &key)
+{
+    return section + QLatin1Char('/') + key;
+}
 } // namespace
 
 QString read(const QString &section, const QString &key)
@@ -62,8 +64,7 @@ QString StoredVersion;
 
 namespace {
 
-template <typename Int>
-std::optional<Int> toInteger(const QString &text)
+template<typename Int> std::optional<Int> toInteger(const QString &text)
 {
     bool ok = false;
     const double d = QLocale::c().toDouble(text.trimmed(), &ok);
@@ -80,8 +81,14 @@ std::optional<Int> toInteger(const QString &text)
 
 } // namespace
 
-std::optional<qint16> toInt16(const QString &text) { return toInteger<qint16>(text); }
-std::optional<qint32> toInt32(const QString &text) { return toInteger<qint32>(text); }
+std::optional<qint16> toInt16(const QString &text)
+{
+    return toInteger<qint16>(text);
+}
+std::optional<qint32> toInt32(const QString &text)
+{
+    return toInteger<qint32>(text);
+}
 
 void SetAppDir()
 {

@@ -1,18 +1,17 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Process-wide state that outlives any window: the program and data folders,
 // the two settings flags and the paths of the three data files.
-extern QString AppDir;         // the program's folder, with a trailing "/"
-extern QString MojiePath;      // the data folder
-extern qint16 TreeMulti;       // 0: a title under its first matching category only
-extern qint16 SeekTip;         // 0: the search tip still goes into the search box
-extern QString MojieDataPath;  // mojidata.txt, the collection
+extern QString AppDir; // the program's folder, with a trailing "/"
+extern QString MojiePath; // the data folder
+extern qint16 TreeMulti; // 0: a title under its first matching category only
+extern qint16 SeekTip; // 0: the search tip still goes into the search box
+extern QString MojieDataPath; // mojidata.txt, the collection
 extern QString TitleIndexPath; // mojiname.txt, the title index
-extern QString FavDataPath;    // mydata.txt, the favourites
+extern QString FavDataPath; // mydata.txt, the favourites
 
 namespace aplMain {
 

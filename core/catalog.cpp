@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-
 #include <algorithm>
 #include <numeric>
 #include <string_view>
@@ -149,32 +148,34 @@ TreeParse parseTree(const QString &text)
     for (qsizetype i = 0; i < fields.size(); i += 2) {
         const Field &key = fields.at(i);
         if (i / 2 >= MaxTreeItems)
-            return refuse(key.line, QStringLiteral("分類が多すぎます。tree.txtに書ける分類は%1個までです。")
-                                        .arg(MaxTreeItems));
+            return refuse(
+                key.line, QStringLiteral("分類が多すぎます。tree.txtに書ける分類は%1個までです。").arg(MaxTreeItems));
         if (i + 1 >= fields.size()) {
             if (key.blankLine)
-                return refuse(key.line, QStringLiteral("空行も1つの項目として数えられるため、項目の数が奇数になり、"
-                                                       "最後の分類にテキストがありません。空行を削除してください。"));
-            return refuse(key.line, QStringLiteral("キー「%1」にテキストがないまま、ファイルが終わっています"
-                                                   "（項目の数が奇数です）。")
-                                        .arg(key.value));
+                return refuse(key.line,
+                    QStringLiteral("空行も1つの項目として数えられるため、項目の数が奇数になり、"
+                                   "最後の分類にテキストがありません。空行を削除してください。"));
+            return refuse(key.line,
+                QStringLiteral("キー「%1」にテキストがないまま、ファイルが終わっています"
+                               "（項目の数が奇数です）。")
+                    .arg(key.value));
         }
         if (key.value.isEmpty()) {
             if (key.blankLine)
-                return refuse(key.line, QStringLiteral("空行が分類のキーとして読まれました。空行も1つの項目として"
-                                                       "数えられ、後に続く項目の組がずれます。"));
+                return refuse(key.line,
+                    QStringLiteral("空行が分類のキーとして読まれました。空行も1つの項目として"
+                                   "数えられ、後に続く項目の組がずれます。"));
             return refuse(key.line, QStringLiteral("分類のキーが空です。"));
         }
         if (key.value == QLatin1String("DORSEL") || key.value == QLatin1String("ETC"))
-            return refuse(key.line, QStringLiteral("キー「%1」はツリーが自分で使うため、分類のキーにはできません。")
-                                        .arg(key.value));
+            return refuse(key.line,
+                QStringLiteral("キー「%1」はツリーが自分で使うため、分類のキーにはできません。").arg(key.value));
         const auto seen = keyLines.constFind(key.value);
         if (seen != keyLines.constEnd())
-            return refuse(key.line, QStringLiteral("キー「%1」は%2行目ですでに使われています。")
-                                        .arg(key.value)
-                                        .arg(seen.value()));
+            return refuse(key.line,
+                QStringLiteral("キー「%1」は%2行目ですでに使われています。").arg(key.value).arg(seen.value()));
         keyLines.insert(key.value, key.line);
-        result.items.append(TreeItem{key.value, fields.at(i + 1).value});
+        result.items.append(TreeItem {key.value, fields.at(i + 1).value});
     }
     return result;
 }
@@ -197,7 +198,7 @@ void sortTitles(QStringList &titles)
     std::vector<qsizetype> order(size_t(titles.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
     std::stable_sort(order.begin(), order.end(),
-                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
     QStringList sorted;
     sorted.reserve(titles.size());
     for (qsizetype i : order)

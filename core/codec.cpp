@@ -3,7 +3,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
-
 #include <vector>
 
 namespace kurvel::codec {
@@ -11,27 +10,53 @@ namespace {
 
 constexpr const char *CodePage = "windows-31j";
 
-bool isLeadByte(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrailByte(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-bool isKanaByte(uchar b) { return b >= 0xA1 && b <= 0xDF; }
+bool isLeadByte(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrailByte(uchar b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+bool isKanaByte(uchar b)
+{
+    return b >= 0xA1 && b <= 0xDF;
+}
 
-QChar escaped(uchar b) { return QChar(char16_t(EscapeBase + b)); }
-bool isEscape(char16_t c) { return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF; }
+QChar escaped(uchar b)
+{
+    return QChar(char16_t(EscapeBase + b));
+}
+bool isEscape(char16_t c)
+{
+    return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF;
+}
 
 // ICU's windows-31j swaps the control codes 0x1A, 0x1C and 0x7F; on Windows
 // they are plain ASCII, so they never go through the converter.
-bool isSwappedControl(char16_t c) { return c == 0x1A || c == 0x1C || c == 0x7F; }
+bool isSwappedControl(char16_t c)
+{
+    return c == 0x1A || c == 0x1C || c == 0x7F;
+}
 
 // ICU marks a character it cannot map with one of these.
-bool isSubstitute(QChar c) { return c == QChar(0xFFFD) || c == QChar(0x1A); }
+bool isSubstitute(QChar c)
+{
+    return c == QChar(0xFFFD) || c == QChar(0x1A);
+}
 
 struct Variant {
     char16_t typed;
     char16_t stored;
 };
 constexpr Variant Variants[] = {
-    {0x301C, 0xFF5E}, {0x2016, 0x2225}, {0x2212, 0xFF0D}, {0x00A2, 0xFFE0},
-    {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}, {0x2014, 0x2015},
+    {0x301C, 0xFF5E},
+    {0x2016, 0x2225},
+    {0x2212, 0xFF0D},
+    {0x00A2, 0xFFE0},
+    {0x00A3, 0xFFE1},
+    {0x00AC, 0xFFE2},
+    {0x2014, 0x2015},
 };
 
 char16_t storedVariant(char16_t c)

@@ -27,10 +27,14 @@ Script &state()
 QMessageBox::StandardButton toButton(Answer a)
 {
     switch (a) {
-    case Answer::Ok: return QMessageBox::Ok;
-    case Answer::Cancel: return QMessageBox::Cancel;
-    case Answer::Yes: return QMessageBox::Yes;
-    case Answer::No: return QMessageBox::No;
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
     }
     return QMessageBox::NoButton;
 }
@@ -47,22 +51,32 @@ Answer ask(QWidget *parent, const Message &m)
     QMessageBox box(parent);
     box.setWindowTitle(m.caption.isEmpty() ? QStringLiteral("Kurvel") : m.caption);
     box.setText(m.text);
-    box.setIcon(m.icon == Icon::Information   ? QMessageBox::Information
-                : m.icon == Icon::Exclamation ? QMessageBox::Warning
-                                              : QMessageBox::NoIcon);
+    box.setIcon(m.icon == Icon::Information ? QMessageBox::Information
+            : m.icon == Icon::Exclamation   ? QMessageBox::Warning
+                                            : QMessageBox::NoIcon);
     switch (m.buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     }
     box.setDefaultButton(toButton(m.defaultAnswer));
     if (m.buttons == Buttons::Ok)
         box.setEscapeButton(QMessageBox::Ok);
     switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return m.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return m.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
 }
 
@@ -125,16 +139,37 @@ void openUrl(const QUrl &url)
 namespace script {
 void begin()
 {
-    state() = Script{};
+    state() = Script {};
     state().active = true;
 }
-void end() { state() = Script{}; }
-bool active() { return state().active; }
-void answer(Answer a) { state().answers << a; }
-void fileName(const QString &path) { state().fileNames << path; }
-void directory(const QString &path) { state().directories << path; }
-QList<Message> takeMessages() { return std::exchange(state().messages, {}); }
-QList<QUrl> takeUrls() { return std::exchange(state().urls, {}); }
+void end()
+{
+    state() = Script {};
+}
+bool active()
+{
+    return state().active;
+}
+void answer(Answer a)
+{
+    state().answers << a;
+}
+void fileName(const QString &path)
+{
+    state().fileNames << path;
+}
+void directory(const QString &path)
+{
+    state().directories << path;
+}
+QList<Message> takeMessages()
+{
+    return std::exchange(state().messages, {});
+}
+QList<QUrl> takeUrls()
+{
+    return std::exchange(state().urls, {});
+}
 } // namespace script
 
 } // namespace kurvel::platform

@@ -26,9 +26,9 @@ struct Message {
 
 Answer ask(QWidget *parent, const Message &message);
 inline Answer ask(QWidget *parent, const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                  const QString &caption = {}, Answer defaultAnswer = Answer::Ok)
+    const QString &caption = {}, Answer defaultAnswer = Answer::Ok)
 {
-    return ask(parent, Message{text, caption, buttons, icon, defaultAnswer});
+    return ask(parent, Message {text, caption, buttons, icon, defaultAnswer});
 }
 
 // The missing-file and write-failure box: OK, exclamation, caption "えらー".

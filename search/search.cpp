@@ -37,8 +37,7 @@ QStringList titleSearch(const QStringList &source, const QStringList &terms)
 }
 
 QStringList dataSearch(const QStringList &source, const QStringList &terms,
-                       const std::function<QString(const QString &)> &fetch,
-                       const std::function<void(qsizetype, qsizetype)> &progress)
+    const std::function<QString(const QString &)> &fetch, const std::function<void(qsizetype, qsizetype)> &progress)
 {
     QStringList found;
     const qsizetype count = source.size();

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace kurvel::search {
@@ -22,7 +21,7 @@ QStringList titleSearch(const QStringList &source, const QStringList &terms);
 // Titles whose fetched body matches. progress(i, n) is called before entry i
 // is examined; fetch(title) returns the body ("" when there is none).
 QStringList dataSearch(const QStringList &source, const QStringList &terms,
-                       const std::function<QString(const QString &)> &fetch,
-                       const std::function<void(qsizetype, qsizetype)> &progress = {});
+    const std::function<QString(const QString &)> &fetch,
+    const std::function<void(qsizetype, qsizetype)> &progress = {});
 
 } // namespace kurvel::search

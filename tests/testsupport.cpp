@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-
 #include <sys/stat.h>
 
 namespace kurvel::test {
@@ -18,8 +17,14 @@ QByteArray sjis(const QString &text)
     return codec::encode(text).bytes;
 }
 
-QString corpusDir() { return QStringLiteral(KURVEL_CORPUS); }
-QString sampleDir() { return QStringLiteral(KURVEL_DATA); }
+QString corpusDir()
+{
+    return QStringLiteral(KURVEL_CORPUS);
+}
+QString sampleDir()
+{
+    return QStringLiteral(KURVEL_DATA);
+}
 
 QByteArray readBytes(const QString &path)
 {
@@ -119,10 +124,22 @@ Sandbox::~Sandbox()
     settings::reopen();
 }
 
-QString Sandbox::appDir() const { return m_dir.filePath(QStringLiteral("app")) + QLatin1Char('/'); }
-QString Sandbox::dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
-QString Sandbox::path(const QString &name) const { return dataDir() + QLatin1Char('/') + name; }
-QString Sandbox::settingsFile() const { return m_dir.filePath(QStringLiteral("settings/Kurvel.ini")); }
+QString Sandbox::appDir() const
+{
+    return m_dir.filePath(QStringLiteral("app")) + QLatin1Char('/');
+}
+QString Sandbox::dataDir() const
+{
+    return m_dir.filePath(QStringLiteral("data"));
+}
+QString Sandbox::path(const QString &name) const
+{
+    return dataDir() + QLatin1Char('/') + name;
+}
+QString Sandbox::settingsFile() const
+{
+    return m_dir.filePath(QStringLiteral("settings/Kurvel.ini"));
+}
 
 void Sandbox::writeData(const QByteArray &mojie, const QByteArray &index, const QByteArray &fav) const
 {

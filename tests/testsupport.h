@@ -15,8 +15,8 @@ namespace kurvel::test {
 
 // CP932 bytes of a text written here in UTF-8 (the fixture's own encoding).
 QByteArray sjis(const QString &text);
-QString corpusDir();   // ../shared/corpus
-QString sampleDir();   // data/
+QString corpusDir(); // ../shared/corpus
+QString sampleDir(); // data/
 QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
 
@@ -43,7 +43,6 @@ void selectText(QPlainTextEdit *box, int from, int to);
 } // namespace kurvel::test
 
 #include <QTemporaryDir>
-
 #include <functional>
 #include <memory>
 
@@ -61,7 +60,7 @@ public:
     explicit Sandbox(const QString &from = sampleDir());
     ~Sandbox();
 
-    QString appDir() const;  // with a trailing "/"
+    QString appDir() const; // with a trailing "/"
     QString dataDir() const; // without
     QString path(const QString &name) const; // a file in the data folder
     QString settingsFile() const;

@@ -17,7 +17,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
-
 #include <functional>
 
 using namespace kurvel::test;
@@ -37,19 +36,17 @@ const QString Kingyo = QStringLiteral(" ><> \r\n");
 void writeCatalogue(const Sandbox &box)
 {
     writeBytes(box.path(QStringLiteral("mojidata.txt")),
-               sjis(record(QStringLiteral("猫"), Neko) + record(QStringLiteral("犬"), Inu)
-                    + record(QStringLiteral("鳥の巣"), Su) + record(QStringLiteral("子猫"), Koneko)));
+        sjis(record(QStringLiteral("猫"), Neko) + record(QStringLiteral("犬"), Inu)
+            + record(QStringLiteral("鳥の巣"), Su) + record(QStringLiteral("子猫"), Koneko)));
     writeBytes(box.path(QStringLiteral("mojiname.txt")), sjis(QStringLiteral("猫\r\n犬\r\n鳥の巣\r\n子猫\r\n")));
     writeBytes(box.path(QStringLiteral("mydata.txt")),
-               sjis(record(QStringLiteral("猫"), FavNeko) + record(QStringLiteral("金魚"), Kingyo)));
+        sjis(record(QStringLiteral("猫"), FavNeko) + record(QStringLiteral("金魚"), Kingyo)));
 }
 
 QString collectionBody(const QString &title)
 {
-    static const QHash<QString, QString> bodies = {{QStringLiteral("猫"), Neko},
-                                                   {QStringLiteral("犬"), Inu},
-                                                   {QStringLiteral("鳥の巣"), Su},
-                                                   {QStringLiteral("子猫"), Koneko}};
+    static const QHash<QString, QString> bodies = {{QStringLiteral("猫"), Neko}, {QStringLiteral("犬"), Inu},
+        {QStringLiteral("鳥の巣"), Su}, {QStringLiteral("子猫"), Koneko}};
     return bodies.value(title);
 }
 
@@ -64,7 +61,10 @@ QString copiedStatus(const QString &title)
     return QStringLiteral("「") + title + QStringLiteral("」をクリップボードにコピーしました");
 }
 
-QClipboard *clipboard() { return QGuiApplication::clipboard(); }
+QClipboard *clipboard()
+{
+    return QGuiApplication::clipboard();
+}
 
 std::unique_ptr<frmMain> open(Sandbox &box)
 {
@@ -362,8 +362,8 @@ void TestBrowse::structureNodesChangeNothing()
     auto w = open(box);
     w->lstDorselFav->setCurrentItem(entry(w->lstDorselFav, QStringLiteral("金魚")));
 
-    QTreeWidgetItem *item = node == QStringLiteral("文字絵データ") ? w->tvwDorsel->topLevelItem(0)
-                                                                  : category(w->tvwDorsel, node);
+    QTreeWidgetItem *item
+        = node == QStringLiteral("文字絵データ") ? w->tvwDorsel->topLevelItem(0) : category(w->tvwDorsel, node);
     QVERIFY(item);
     choose(w.get(), item, how);
     QCOMPARE(w->tvwDorsel->currentItem(), item);
@@ -583,8 +583,8 @@ void TestBrowse::unwritableProgramFolder()
     QVERIFY(!w->wbrPreview->toPlainText().contains(QStringLiteral("ﾜﾝ!")));
     QVERIFY(!w->wbrPreview->toPlainText().contains(QStringLiteral("金魚")));
     const QString status = w->stbStatusPanel->text();
-    QVERIFY2(status.contains(QStringLiteral("temp.htm")) && status.contains(QStringLiteral("書き込め")),
-             qPrintable(status));
+    QVERIFY2(
+        status.contains(QStringLiteral("temp.htm")) && status.contains(QStringLiteral("書き込め")), qPrintable(status));
     QVERIFY(kurvel::platform::script::takeMessages().isEmpty());
 
     // A switch to the browser says so again; everything else goes on working.
@@ -606,7 +606,7 @@ void TestBrowse::unwritableProgramFolder()
     AppDir = box.appDir();
     w->lstDorsel->setCurrentItem(entry(w->lstDorsel, QStringLiteral("子猫")));
     QCOMPARE(readBytes(box.appDir() + QStringLiteral("temp.htm")),
-             kurvel::preview::pageBytes(Koneko, QStringLiteral("子猫")));
+        kurvel::preview::pageBytes(Koneko, QStringLiteral("子猫")));
     QVERIFY(w->wbrPreview->toPlainText().contains(QStringLiteral("ﾐｬｰ")));
     QCOMPARE(w->stbStatusPanel->text(), QString());
 }
@@ -655,8 +655,7 @@ void TestBrowse::copyAndCut_data()
         << QByteArray("mnuCut") << 2 << 9 << QStringLiteral("ェ＾∪\r\n\r\n　ﾜ") << QStringLiteral("∪＾ﾝ!\r\n");
     QTest::newRow("cut with nothing selected: as copy, text kept")
         << QByteArray("mnuCut") << 4 << 4 << QString() << Inu;
-    QTest::newRow("cut everything")
-        << QByteArray("mnuCut") << 0 << 12 << Inu << QString();
+    QTest::newRow("cut everything") << QByteArray("mnuCut") << 0 << 12 << Inu << QString();
 }
 
 void TestBrowse::copyAndCut()
@@ -766,8 +765,8 @@ void TestBrowse::editsOnBrowserTabWaitForTheNextSwitch()
 
     w->sstPreview->setCurrentIndex(0);
     w->sstPreview->setCurrentIndex(1);
-    QCOMPARE(readBytes(page),
-             kurvel::preview::pageBytes(QStringLiteral("<i>ｷｬﾝ</i>\r\n　ﾜﾝ!\r\n"), QStringLiteral("犬")));
+    QCOMPARE(
+        readBytes(page), kurvel::preview::pageBytes(QStringLiteral("<i>ｷｬﾝ</i>\r\n　ﾜﾝ!\r\n"), QStringLiteral("犬")));
     QVERIFY(w->wbrPreview->toPlainText().contains(QStringLiteral("ｷｬﾝ")));
 }
 

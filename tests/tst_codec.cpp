@@ -4,21 +4,27 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTest>
-
 #include <cstring>
 
 using namespace kurvel;
 
 namespace {
 
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
-QString u(std::initializer_list<char16_t> units) { return QString(reinterpret_cast<const QChar *>(units.begin()), qsizetype(units.size())); }
+QByteArray hex(const char *h)
+{
+    return QByteArray::fromHex(h);
+}
+QString u(std::initializer_list<char16_t> units)
+{
+    return QString(reinterpret_cast<const QChar *>(units.begin()), qsizetype(units.size()));
+}
 
 qsizetype unitLength(const QByteArray &b, qsizetype i)
 {
     const uchar c = uchar(b[i]);
     const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    const bool trail = i + 1 < b.size() && uchar(b[i + 1]) >= 0x40 && uchar(b[i + 1]) <= 0xFC && uchar(b[i + 1]) != 0x7F;
+    const bool trail
+        = i + 1 < b.size() && uchar(b[i + 1]) >= 0x40 && uchar(b[i + 1]) <= 0xFC && uchar(b[i + 1]) != 0x7F;
     return lead && trail ? 2 : 1;
 }
 
@@ -40,8 +46,9 @@ bool sameExceptDuplicates(const QByteArray &read, const QByteArray &written, int
             const QByteArray a = read.mid(i, len), b = written.mid(i, len);
             const QString ca = codec::decode(a), cb = codec::decode(b);
             if (len != 2 || ca.size() != 1 || ca != cb) {
-                *why = QStringLiteral("byte %1: %2 became %3").arg(i).arg(QString::fromLatin1(a.toHex()),
-                                                                     QString::fromLatin1(b.toHex()));
+                *why = QStringLiteral("byte %1: %2 became %3")
+                           .arg(i)
+                           .arg(QString::fromLatin1(a.toHex()), QString::fromLatin1(b.toHex()));
                 return false;
             }
             ++*duplicates;
@@ -187,24 +194,23 @@ void TestCodec::unencodableNamedNeverSubstituted_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("named");
     const QString snow = u({0x2603}), yen = u({0x00A5}), smile = u({0xD83D, 0xDE00});
-    QTest::newRow("snowman") << snow << QStringList{snow};
-    QTest::newRow("yen sign has no code of its own") << QStringLiteral("100") + yen << QStringList{yen};
-    QTest::newRow("each named once, in order")
-        << QStringLiteral("a") + yen + QStringLiteral("漢") + snow + yen + QStringLiteral("\r\n") + snow
-        << QStringList{yen, snow};
-    QTest::newRow("emoji as a surrogate pair") << QStringLiteral("絵") + smile << QStringList{smile};
+    QTest::newRow("snowman") << snow << QStringList {snow};
+    QTest::newRow("yen sign has no code of its own") << QStringLiteral("100") + yen << QStringList {yen};
+    QTest::newRow("each named once, in order") << QStringLiteral("a") + yen + QStringLiteral("漢") + snow + yen
+            + QStringLiteral("\r\n") + snow << QStringList {yen, snow};
+    QTest::newRow("emoji as a surrogate pair") << QStringLiteral("絵") + smile << QStringList {smile};
     QTest::newRow("lone high surrogate") << QStringLiteral("a") + u({0xD83D}) + QStringLiteral("b")
-                                         << QStringList{u({0xD83D})};
-    QTest::newRow("lone low surrogate at the end") << QStringLiteral("a") + u({0xDE00}) << QStringList{u({0xDE00})};
+                                         << QStringList {u({0xD83D})};
+    QTest::newRow("lone low surrogate at the end") << QStringLiteral("a") + u({0xDE00}) << QStringList {u({0xDE00})};
     QTest::newRow("emoji, then its halves alone")
-        << smile + u({0xDE00}) + QStringLiteral("x") + u({0xD83D}) << QStringList{smile, u({0xDE00}), u({0xD83D})};
-    QTest::newRow("replacement character") << u({0xFFFD}) << QStringList{u({0xFFFD})};
-    QTest::newRow("unencodable among variants") << u({0x301C, 0x2603, 0x2014}) << QStringList{snow};
+        << smile + u({0xDE00}) + QStringLiteral("x") + u({0xD83D}) << QStringList {smile, u({0xDE00}), u({0xD83D})};
+    QTest::newRow("replacement character") << u({0xFFFD}) << QStringList {u({0xFFFD})};
+    QTest::newRow("unencodable among variants") << u({0x301C, 0x2603, 0x2014}) << QStringList {snow};
     // An escaped byte may only be written where it reads back as itself.
     QTest::newRow("escaped lead byte that would join the next character")
-        << u({0xF781}) + QStringLiteral("@") << QStringList{u({0xF781})};
-    QTest::newRow("escaped kana byte") << u({0xF7B1}) << QStringList{u({0xF7B1})};
-    QTest::newRow("private use next to the escapes") << u({0xF740}) << QStringList{u({0xF740})};
+        << u({0xF781}) + QStringLiteral("@") << QStringList {u({0xF781})};
+    QTest::newRow("escaped kana byte") << u({0xF7B1}) << QStringList {u({0xF7B1})};
+    QTest::newRow("private use next to the escapes") << u({0xF740}) << QStringList {u({0xF740})};
 }
 
 void TestCodec::unencodableNamedNeverSubstituted()
@@ -254,7 +260,8 @@ void TestCodec::randomBytesRoundTrip()
     // Whatever the bytes, a read and a rewrite give them back (up to the
     // duplicate codes above) and never fail.
     QRandomGenerator rng(932);
-    const QByteArray interesting = hex("00091a1c2040417e7f8081829f" "a0a1dfe0eaebecedeeeff0f9fafbfcfdfeff");
+    const QByteArray interesting = hex("00091a1c2040417e7f8081829f"
+                                       "a0a1dfe0eaebecedeeeff0f9fafbfcfdfeff");
     for (int round = 0; round < 20000; ++round) {
         QByteArray bytes(rng.bounded(1, 24), '\0');
         for (char &c : bytes)
@@ -265,7 +272,7 @@ void TestCodec::randomBytesRoundTrip()
         int duplicates = 0;
         QString why;
         QVERIFY2(sameExceptDuplicates(bytes, enc.bytes, &duplicates, &why),
-                 qPrintable(QString::fromLatin1(bytes.toHex(' ')) + QStringLiteral(": ") + why));
+            qPrintable(QString::fromLatin1(bytes.toHex(' ')) + QStringLiteral(": ") + why));
         QCOMPARE(codec::decode(enc.bytes), text);
     }
 }

@@ -175,10 +175,9 @@ void TestDataCommands::rebuild_data()
         << sjis(QStringLiteral("ただの文章\r\n[END]\r\n")) << QStringList {} << QByteArray();
     QTest::newRow("sorted, not in file order")
         << c + a + b << QStringList {"a", "B", "c"} << QByteArray("a\r\nB\r\nc\r\n");
-    QTest::newRow("same title twice: two lines")
-        << sjis(record(QStringLiteral("猫"), QStringLiteral("1\r\n"))
-                + record(QStringLiteral("猫"), QStringLiteral("2\r\n")))
-        << QStringList {"猫", "猫"} << sjis(QStringLiteral("猫\r\n猫\r\n"));
+    QTest::newRow("same title twice: two lines") << sjis(
+        record(QStringLiteral("猫"), QStringLiteral("1\r\n")) + record(QStringLiteral("猫"), QStringLiteral("2\r\n")))
+                                                 << QStringList {"猫", "猫"} << sjis(QStringLiteral("猫\r\n猫\r\n"));
     QTest::newRow("body line that starts with the marker is listed")
         << sjis(record(QStringLiteral("b"), QStringLiteral("x\r\n[MojieName=a]\r\n"))) << QStringList {"a", "b"}
         << QByteArray("a\r\nb\r\n");
@@ -757,8 +756,8 @@ void TestDataCommands::importDialogFiltersAndFolder()
     w->mnuAppend_Click();
     platform::script::begin();
     QVERIFY(cancelled.found);
-    QCOMPARE(cancelled.shown,
-        (QStringList {QStringLiteral("テキストファイル(*.TXT)"), QStringLiteral("全てのﾌｧｲﾙ(*.*)")}));
+    QCOMPARE(
+        cancelled.shown, (QStringList {QStringLiteral("テキストファイル(*.TXT)"), QStringLiteral("全てのﾌｧｲﾙ(*.*)")}));
     QCOMPARE(cancelled.filters,
         (QStringList {QStringLiteral("テキストファイル(*.TXT) (*.TXT *.txt)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")}));
     QCOMPARE(cancelled.selected, QStringLiteral("テキストファイル(*.TXT)"));

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <csignal>
 #include <sys/resource.h>
 
@@ -57,7 +56,7 @@ public:
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
 
 private:
-    rlimit m_old{};
+    rlimit m_old {};
 };
 
 const QByteArray OldText = sjis(QStringLiteral("[MojieName=猫]\r\n（＝・ω・＝）\r\n[END]\r\n"));
@@ -164,7 +163,7 @@ void TestFileio::rewriteFailingPartWayKeepsOldFile()
     QVERIFY2(err.contains(path), qPrintable(err));
     QCOMPARE(readBytes(path), OldText);
     // Nothing is left behind beside it.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mojidata.txt")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("mojidata.txt")});
 }
 
 void TestFileio::rewriteRefusesReadOnlyFile()
@@ -203,7 +202,7 @@ void TestFileio::rewriteRefusesReadOnlyFolder()
     QVERIFY2(err.contains(QStringLiteral("読み取り専用")), qPrintable(err));
     QVERIFY(err.contains(path));
     QCOMPARE(readBytes(path), OldText);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mojidata.txt")});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("mojidata.txt")});
 }
 
 void TestFileio::rewriteIntoMissingFolder()
@@ -224,14 +223,14 @@ void TestFileio::appendStartOnNewLine_data()
     const QByteArray rec = sjis(QStringLiteral("[MojieName=犬]\r\n"));
     QTest::newRow("empty file") << QByteArray() << true << rec;
     QTest::newRow("ends with CR LF") << OldText << true << OldText + rec;
-    QTest::newRow("ends without a line end") << sjis(QStringLiteral("[END]")) << true
-                                             << sjis(QStringLiteral("[END]\r\n")) + rec;
+    QTest::newRow("ends without a line end")
+        << sjis(QStringLiteral("[END]")) << true << sjis(QStringLiteral("[END]\r\n")) + rec;
     QTest::newRow("ends with a lone LF") << QByteArray("[END]\n") << true << QByteArray("[END]\n\r\n") + rec;
     QTest::newRow("one byte") << QByteArray("x") << true << QByteArray("x\r\n") + rec;
     QTest::newRow("ends with a double-byte character whose trail byte is CR-like")
         << sjis(QStringLiteral("ー")) << true << sjis(QStringLiteral("ー\r\n")) + rec;
-    QTest::newRow("without startOnNewLine") << sjis(QStringLiteral("[END]")) << false
-                                            << sjis(QStringLiteral("[END]")) + rec;
+    QTest::newRow("without startOnNewLine")
+        << sjis(QStringLiteral("[END]")) << false << sjis(QStringLiteral("[END]")) + rec;
 }
 
 void TestFileio::appendStartOnNewLine()

@@ -16,7 +16,7 @@ private slots:
 
 void TestLayout::designedClientArea()
 {
-    const Panes p = kurvel::layout::resize(9300, 5205, Panes{});
+    const Panes p = kurvel::layout::resize(9300, 5205, Panes {});
     QCOMPARE(p.sstViewHeight, 4605.0);
     QCOMPARE(p.sstPreviewHeight, 4605.0);
     QCOMPARE(p.sstPreviewWidth, 5325.0);
@@ -33,7 +33,7 @@ void TestLayout::designedClientArea()
 
 void TestLayout::widerWindowWidensOnlyTheRightSide()
 {
-    const Panes before = kurvel::layout::resize(9300, 5205, Panes{});
+    const Panes before = kurvel::layout::resize(9300, 5205, Panes {});
     const Panes after = kurvel::layout::resize(10300, 5205, before);
     QCOMPARE(after.sstPreviewWidth - before.sstPreviewWidth, 1000.0);
     QCOMPARE(after.txtPreviewWidth - before.txtPreviewWidth, 1000.0);
@@ -55,12 +55,12 @@ void TestLayout::tooSmallKeepsOldSizes()
 {
     QFETCH(double, width);
     QFETCH(double, height);
-    const Panes before = kurvel::layout::resize(9300, 5205, Panes{});
+    const Panes before = kurvel::layout::resize(9300, 5205, Panes {});
     const Panes after = kurvel::layout::resize(width, height, before);
     // Nothing below zero, and each failed step leaves the size in force.
-    for (double v : {after.sstViewHeight, after.sstPreviewHeight, after.sstPreviewWidth, after.tvwDorselHeight,
-                     after.lstSeekHeight, after.txtPreviewWidth, after.txtPreviewHeight, after.wbrPreviewWidth,
-                     after.wbrPreviewHeight})
+    for (double v :
+        {after.sstViewHeight, after.sstPreviewHeight, after.sstPreviewWidth, after.tvwDorselHeight, after.lstSeekHeight,
+            after.txtPreviewWidth, after.txtPreviewHeight, after.wbrPreviewWidth, after.wbrPreviewHeight})
         QVERIFY(v >= 0);
     if (height < 600) {
         QCOMPARE(after.sstViewHeight, before.sstViewHeight);

@@ -76,9 +76,8 @@ void TestPage::pageBytes_data()
     QTest::newRow("CR before a CR LF kept")
         << QStringLiteral("a\r\r\nb") << QStringLiteral("T") << QStringLiteral("a\r<BR>b");
     QTest::newRow("LF CR is no pair") << QStringLiteral("a\n\rb") << QStringLiteral("T") << QStringLiteral("a\n\rb");
-    QTest::newRow("markup and entities in the text pass unchanged")
-        << QStringLiteral("<b>&amp;\"'</b>\r\n&#x200A;&lt;") << QStringLiteral("T")
-        << QStringLiteral("<b>&amp;\"'</b><BR>&#x200A;&lt;");
+    QTest::newRow("markup and entities in the text pass unchanged") << QStringLiteral(
+        "<b>&amp;\"'</b>\r\n&#x200A;&lt;") << QStringLiteral("T") << QStringLiteral("<b>&amp;\"'</b><BR>&#x200A;&lt;");
     QTest::newRow("markup in the title, no CR LF replacement there")
         << QStringLiteral("x") << QStringLiteral("<I>猫&amp;</I>\r\n犬") << QStringLiteral("x");
     QTest::newRow("empty title") << QStringLiteral("ab") << QString() << QStringLiteral("ab");
@@ -131,7 +130,7 @@ void TestPage::switchBeforeAnyLookup()
     w->txtPreview->setPlainText(QStringLiteral("<p>手書き\nです"));
     w->sstPreview->setCurrentIndex(1);
     QCOMPARE(readBytes(box.appDir() + QStringLiteral("temp.htm")),
-             expectedPage(QString(), QStringLiteral("<p>手書き<BR>です")));
+        expectedPage(QString(), QStringLiteral("<p>手書き<BR>です")));
 }
 
 void TestPage::unencodableCharactersBecomeReferences()
@@ -139,7 +138,7 @@ void TestPage::unencodableCharactersBecomeReferences()
     // The preview box takes any text; the page still gets written and shows it.
     const QString text = QStringLiteral("雪☃\r\n") + QString::fromUcs4(U"\U0001F431");
     QCOMPARE(kurvel::preview::pageBytes(text, QStringLiteral("☃")),
-             expectedPage(QStringLiteral("&#9731;"), QStringLiteral("雪&#9731;<BR>&#128049;")));
+        expectedPage(QStringLiteral("&#9731;"), QStringLiteral("雪&#9731;<BR>&#128049;")));
 
     kurvel::test::Sandbox box;
     auto w = box.openMain();
@@ -155,8 +154,8 @@ void TestPage::navigate_data()
     QTest::addColumn<QString>("shown");
 
     const QString jp = QStringLiteral("ｱﾋｬ～　モナー＼");
-    QTest::newRow("no charset: CP932")
-        << sjis(QStringLiteral("<HTML><HEAD><TITLE>猫</TITLE></HEAD><BODY>") + jp) << QStringLiteral("猫") << jp;
+    QTest::newRow("no charset: CP932") << sjis(QStringLiteral("<HTML><HEAD><TITLE>猫</TITLE></HEAD><BODY>") + jp)
+                                       << QStringLiteral("猫") << jp;
     QTest::newRow("UTF-8 byte order mark wins")
         << QByteArray("\xEF\xBB\xBF") + (QStringLiteral("<HTML><HEAD><TITLE>猫</TITLE></HEAD><BODY>") + jp).toUtf8()
         << QStringLiteral("猫") << jp;
@@ -165,12 +164,13 @@ void TestPage::navigate_data()
         << QStringLiteral("猫") << jp;
     QTest::newRow("http-equiv content type wins")
         << (QStringLiteral("<html><head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">"
-                           "<title>猫</title></head><body>") + jp)
+                           "<title>猫</title></head><body>")
+               + jp)
                .toUtf8()
         << QStringLiteral("猫") << jp;
-    QTest::newRow("declared Shift_JIS")
-        << sjis(QStringLiteral("<html><head><meta charset=Shift_JIS><title>猫</title></head><body>") + jp)
-        << QStringLiteral("猫") << jp;
+    QTest::newRow("declared Shift_JIS") << sjis(
+        QStringLiteral("<html><head><meta charset=Shift_JIS><title>猫</title></head><body>") + jp)
+                                        << QStringLiteral("猫") << jp;
     QTest::newRow("unknown charset falls back to CP932")
         << sjis(QStringLiteral("<html><head><meta charset=x-no-such><title>猫</title></head><body>") + jp)
         << QStringLiteral("猫") << jp;
@@ -180,10 +180,10 @@ void TestPage::navigate_data()
         << kurvel::preview::pageBytes(talk, QStringLiteral("文字化け")) << QStringLiteral("2chシミュレータ") << talk;
     // Pictures are aligned with spaces a browser never folds; ASCII runs it does fold.
     QTest::newRow("ideographic and hair spaces kept, ASCII runs folded")
-        << kurvel::preview::pageBytes(QStringLiteral("　　∧＿∧\r\n&#x200A;|&#8201;|\u2009|  |"),
-                                      QStringLiteral("　猫"))
-        << QStringLiteral("2chシミュレータ") << QStringLiteral("　猫\n1 名前") + QChar(u'：')
-               + QStringLiteral(" 名無しさん 投稿日：2001/01/13(金) 09:16\n　　∧＿∧\n\u200A|\u2009|\u2009| |");
+        << kurvel::preview::pageBytes(QStringLiteral("　　∧＿∧\r\n&#x200A;|&#8201;|\u2009|  |"), QStringLiteral("　猫"))
+        << QStringLiteral("2chシミュレータ")
+        << QStringLiteral("　猫\n1 名前") + QChar(u'：')
+            + QStringLiteral(" 名無しさん 投稿日：2001/01/13(金) 09:16\n　　∧＿∧\n\u200A|\u2009|\u2009| |");
     QTest::newRow("the program's own page")
         << kurvel::preview::pageBytes(QStringLiteral("　∧＿∧\r\n（　´∀｀）"), QStringLiteral("モナー"))
         << QStringLiteral("2chシミュレータ") << QStringLiteral("（　´∀｀）");

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QTest>
-
 #include <memory>
 
 using namespace kurvel;
@@ -17,14 +16,15 @@ namespace {
 // The six lines the search box shows until the first search.
 QString startupTip()
 {
-    return QStringList{
+    return QStringList {
         QStringLiteral("検索したい文字を改行区切りで列挙してください。"),
         QStringLiteral("タイトル検索だとタイトルからand検索します。"),
         QStringLiteral("データ検索だとデータ内部をand検索します。"),
         QStringLiteral("つまり、モナーを書いてデータ検索すれば、"),
         QStringLiteral("データ内にモナーのあるAAを探し出します。"),
         QStringLiteral("また、Shift+Enterで即タイトル検索します。"),
-    }.join(QStringLiteral("\r\n"));
+    }
+        .join(QStringLiteral("\r\n"));
 }
 
 // A small collection: bodies drawn with characters that none of the titles use.
@@ -40,8 +40,8 @@ QString smallCollection()
     text += records::recordText(QStringLiteral("ダブリ"), QStringLiteral("一の絵"));
     text += records::recordText(QStringLiteral("ダブリ"), QStringLiteral("二の絵"));
     text += records::recordText(QStringLiteral("長い"),
-                                QString(40000, QLatin1Char('.')) + QStringLiteral("\r\n")
-                                    + QString(30000, QLatin1Char('.')) + QStringLiteral("末尾"));
+        QString(40000, QLatin1Char('.')) + QStringLiteral("\r\n") + QString(30000, QLatin1Char('.'))
+            + QStringLiteral("末尾"));
     return text;
 }
 
@@ -55,7 +55,9 @@ QStringList lines(const QString &text)
 class ReferenceFetch
 {
 public:
-    explicit ReferenceFetch(const QString &buffer) : m_buffer(buffer) {}
+    explicit ReferenceFetch(const QString &buffer)
+        : m_buffer(buffer)
+    { }
     QString operator()(const QString &title)
     {
         auto it = m_cache.constFind(title);
@@ -88,13 +90,11 @@ struct RandomCollection {
 
 RandomCollection randomCollection(quint32 seed)
 {
-    static const QStringList titlePool{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ab"),
-                                       QStringLiteral("a]b"), QString(), QStringLiteral("[END]"),
-                                       QStringLiteral("ヽ"), QStringLiteral("a b")};
-    static const QStringList picturePool{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("　"),
-                                         QStringLiteral("ｌ"), QStringLiteral("ヽ"), QStringLiteral("]"),
-                                         QStringLiteral("["), QStringLiteral("\r\n"), QStringLiteral("[END]"),
-                                         QStringLiteral("\n")};
+    static const QStringList titlePool {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ab"),
+        QStringLiteral("a]b"), QString(), QStringLiteral("[END]"), QStringLiteral("ヽ"), QStringLiteral("a b")};
+    static const QStringList picturePool {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("　"),
+        QStringLiteral("ｌ"), QStringLiteral("ヽ"), QStringLiteral("]"), QStringLiteral("["), QStringLiteral("\r\n"),
+        QStringLiteral("[END]"), QStringLiteral("\n")};
     QRandomGenerator gen(seed);
     auto title = [&] { return titlePool.at(gen.bounded(int(titlePool.size()))); };
     RandomCollection c;
@@ -106,11 +106,11 @@ RandomCollection randomCollection(quint32 seed)
         else if (kind < 70)
             c.buffer += QStringLiteral("[END]\r\n");
         else if (kind < 80)
-            c.buffer += records::MarkerPrefix.toString() + title() + QStringLiteral("]\r\n")
-                + randomPiece(gen, picturePool);
+            c.buffer
+                += records::MarkerPrefix.toString() + title() + QStringLiteral("]\r\n") + randomPiece(gen, picturePool);
         else if (kind < 90)
-            c.buffer += randomPiece(gen, picturePool) + records::MarkerPrefix.toString() + title()
-                + QStringLiteral("]") + randomPiece(gen, picturePool);
+            c.buffer += randomPiece(gen, picturePool) + records::MarkerPrefix.toString() + title() + QStringLiteral("]")
+                + randomPiece(gen, picturePool);
         else
             c.buffer += records::MarkerPrefix.toString() + title() + QStringLiteral("\r\n");
     }
@@ -122,9 +122,8 @@ RandomCollection randomCollection(quint32 seed)
 
 QStringList randomTerms(QRandomGenerator &gen)
 {
-    static const QStringList pool{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("　"),
-                                  QStringLiteral("ｌ"), QStringLiteral("ヽ"), QStringLiteral("]"),
-                                  QStringLiteral("\n"), QStringLiteral("E")};
+    static const QStringList pool {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("　"), QStringLiteral("ｌ"),
+        QStringLiteral("ヽ"), QStringLiteral("]"), QStringLiteral("\n"), QStringLiteral("E")};
     QStringList terms;
     const int n = gen.bounded(1, 4);
     for (int i = 0; i < n; ++i) {
@@ -171,28 +170,27 @@ void TestSearch::splitTerms_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("terms");
 
-    QTest::newRow("no break is one term") << QStringLiteral("モナー") << QStringList{QStringLiteral("モナー")};
-    QTest::newRow("empty text is one empty term") << QString() << QStringList{QString()};
+    QTest::newRow("no break is one term") << QStringLiteral("モナー") << QStringList {QStringLiteral("モナー")};
+    QTest::newRow("empty text is one empty term") << QString() << QStringList {QString()};
     QTest::newRow("two lines") << QStringLiteral("モナー\r\nギコ")
-                               << QStringList{QStringLiteral("モナー"), QStringLiteral("ギコ")};
+                               << QStringList {QStringLiteral("モナー"), QStringLiteral("ギコ")};
     QTest::newRow("trailing CR LF gives an empty last term")
-        << QStringLiteral("モナー\r\n") << QStringList{QStringLiteral("モナー"), QString()};
-    QTest::newRow("lone CR LF gives two empty terms") << QStringLiteral("\r\n") << QStringList{QString(), QString()};
+        << QStringLiteral("モナー\r\n") << QStringList {QStringLiteral("モナー"), QString()};
+    QTest::newRow("lone CR LF gives two empty terms") << QStringLiteral("\r\n") << QStringList {QString(), QString()};
     QTest::newRow("double CR LF gives an empty term between")
-        << QStringLiteral("a\r\n\r\nb") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
-    QTest::newRow("lone LF does not split") << QStringLiteral("a\nb") << QStringList{QStringLiteral("a\nb")};
-    QTest::newRow("lone CR does not split") << QStringLiteral("a\rb") << QStringList{QStringLiteral("a\rb")};
-    QTest::newRow("LF CR is no separator") << QStringLiteral("a\n\rb") << QStringList{QStringLiteral("a\n\rb")};
+        << QStringLiteral("a\r\n\r\nb") << QStringList {QStringLiteral("a"), QString(), QStringLiteral("b")};
+    QTest::newRow("lone LF does not split") << QStringLiteral("a\nb") << QStringList {QStringLiteral("a\nb")};
+    QTest::newRow("lone CR does not split") << QStringLiteral("a\rb") << QStringList {QStringLiteral("a\rb")};
+    QTest::newRow("LF CR is no separator") << QStringLiteral("a\n\rb") << QStringList {QStringLiteral("a\n\rb")};
     QTest::newRow("CR before CR LF stays in the term")
-        << QStringLiteral("a\r\r\nb") << QStringList{QStringLiteral("a\r"), QStringLiteral("b")};
+        << QStringLiteral("a\r\r\nb") << QStringList {QStringLiteral("a\r"), QStringLiteral("b")};
     QTest::newRow("spaces kept") << QStringLiteral(" a \r\n　b　")
-                                 << QStringList{QStringLiteral(" a "), QStringLiteral("　b　")};
+                                 << QStringList {QStringLiteral(" a "), QStringLiteral("　b　")};
     QTest::newRow("JIS-style characters become their CP932 forms")
-        << QStringLiteral("〜‖−\r\n¢£¬—")
-        << QStringList{QStringLiteral("～∥－"), QStringLiteral("￠￡￢―")};
+        << QStringLiteral("〜‖−\r\n¢£¬—") << QStringList {QStringLiteral("～∥－"), QStringLiteral("￠￡￢―")};
     QTest::newRow("case, width and kana untouched")
         << QStringLiteral("Aa\r\nＡａ\r\nｱあア~-")
-        << QStringList{QStringLiteral("Aa"), QStringLiteral("Ａａ"), QStringLiteral("ｱあア~-")};
+        << QStringList {QStringLiteral("Aa"), QStringLiteral("Ａａ"), QStringLiteral("ｱあア~-")};
 }
 
 void TestSearch::splitTerms()
@@ -224,9 +222,9 @@ void TestSearch::typedVariantsFindStoredText()
 
     const QString title = QStringLiteral("前") + codec::decode(stored) + QStringLiteral("後");
     QVERIFY2(!title.contains(typed), "the stored form differs from the typed one");
-    const QStringList source{QStringLiteral("前後"), title};
-    QCOMPARE(search::titleSearch(source, search::splitTerms(typed)), QStringList{title});
-    QCOMPARE(search::titleSearch(source, search::splitTerms(QStringLiteral("前") + typed)), QStringList{title});
+    const QStringList source {QStringLiteral("前後"), title};
+    QCOMPARE(search::titleSearch(source, search::splitTerms(typed)), QStringList {title});
+    QCOMPARE(search::titleSearch(source, search::splitTerms(QStringLiteral("前") + typed)), QStringList {title});
 }
 
 void TestSearch::matchesAll_data()
@@ -237,28 +235,28 @@ void TestSearch::matchesAll_data()
 
     const QString a = QStringLiteral("a");
     const QString b = QStringLiteral("b");
-    QTest::newRow("term present") << QStringLiteral("xay") << QStringList{a} << true;
-    QTest::newRow("term absent") << QStringLiteral("xy") << QStringList{a} << false;
-    QTest::newRow("one of two absent") << QStringLiteral("xay") << QStringList{a, b} << false;
-    QTest::newRow("absent first, present second") << QStringLiteral("xby") << QStringList{a, b} << false;
-    QTest::newRow("repeated term needs one occurrence") << QStringLiteral("a") << QStringList{a, a} << true;
-    QTest::newRow("empty term in non-empty item") << QStringLiteral("x") << QStringList{QString()} << true;
-    QTest::newRow("empty term in empty item") << QString() << QStringList{QString()} << false;
-    QTest::newRow("two empty terms in empty item") << QString() << QStringList{QString(), QString()} << false;
-    QTest::newRow("empty and absent term") << QStringLiteral("x") << QStringList{QString(), a} << false;
-    QTest::newRow("no terms, non-empty item") << QStringLiteral("x") << QStringList{} << true;
-    QTest::newRow("no terms, empty item") << QString() << QStringList{} << false;
-    QTest::newRow("term longer than item") << QStringLiteral("ab") << QStringList{QStringLiteral("abc")} << false;
-    QTest::newRow("whole item") << QStringLiteral("abc") << QStringList{QStringLiteral("abc")} << true;
-    QTest::newRow("term across a line break") << QStringLiteral("a\r\nb") << QStringList{QStringLiteral("a\r")}
-                                              << true;
+    QTest::newRow("term present") << QStringLiteral("xay") << QStringList {a} << true;
+    QTest::newRow("term absent") << QStringLiteral("xy") << QStringList {a} << false;
+    QTest::newRow("one of two absent") << QStringLiteral("xay") << QStringList {a, b} << false;
+    QTest::newRow("absent first, present second") << QStringLiteral("xby") << QStringList {a, b} << false;
+    QTest::newRow("repeated term needs one occurrence") << QStringLiteral("a") << QStringList {a, a} << true;
+    QTest::newRow("empty term in non-empty item") << QStringLiteral("x") << QStringList {QString()} << true;
+    QTest::newRow("empty term in empty item") << QString() << QStringList {QString()} << false;
+    QTest::newRow("two empty terms in empty item") << QString() << QStringList {QString(), QString()} << false;
+    QTest::newRow("empty and absent term") << QStringLiteral("x") << QStringList {QString(), a} << false;
+    QTest::newRow("no terms, non-empty item") << QStringLiteral("x") << QStringList {} << true;
+    QTest::newRow("no terms, empty item") << QString() << QStringList {} << false;
+    QTest::newRow("term longer than item") << QStringLiteral("ab") << QStringList {QStringLiteral("abc")} << false;
+    QTest::newRow("whole item") << QStringLiteral("abc") << QStringList {QStringLiteral("abc")} << true;
+    QTest::newRow("term across a line break")
+        << QStringLiteral("a\r\nb") << QStringList {QStringLiteral("a\r")} << true;
     // Positions past what a 16-bit index holds.
     const QString tail = QString(40000, QLatin1Char('.')) + QStringLiteral("モナー");
-    QTest::newRow("occurrence beyond 32,767") << tail << QStringList{QStringLiteral("モナー")} << true;
+    QTest::newRow("occurrence beyond 32,767") << tail << QStringList {QStringLiteral("モナー")} << true;
     const QString far = QString(70000, QLatin1Char('.')) + QStringLiteral("ギコ") + QString(5, QLatin1Char('.'));
-    QTest::newRow("occurrence beyond 65,535") << far << QStringList{QStringLiteral("ギコ")} << true;
-    QTest::newRow("long item, term absent") << far << QStringList{QStringLiteral("ギコ."), QStringLiteral("モナー")}
-                                            << false;
+    QTest::newRow("occurrence beyond 65,535") << far << QStringList {QStringLiteral("ギコ")} << true;
+    QTest::newRow("long item, term absent")
+        << far << QStringList {QStringLiteral("ギコ."), QStringLiteral("モナー")} << false;
 }
 
 void TestSearch::matchesAll()
@@ -275,62 +273,57 @@ void TestSearch::titleSearch_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("found");
 
-    const QStringList pets{QStringLiteral("モナー 笑顔"), QStringLiteral("ギコ猫"), QStringLiteral("モナーとギコ"),
-                           QStringLiteral("しぃ"), QStringLiteral("ギコとモナー"), QStringLiteral("モナ")};
+    const QStringList pets {QStringLiteral("モナー 笑顔"), QStringLiteral("ギコ猫"), QStringLiteral("モナーとギコ"),
+        QStringLiteral("しぃ"), QStringLiteral("ギコとモナー"), QStringLiteral("モナ")};
 
     QTest::newRow("one term, source order")
         << pets << QStringLiteral("モナー")
-        << QStringList{QStringLiteral("モナー 笑顔"), QStringLiteral("モナーとギコ"), QStringLiteral("ギコとモナー")};
+        << QStringList {QStringLiteral("モナー 笑顔"), QStringLiteral("モナーとギコ"), QStringLiteral("ギコとモナー")};
     QTest::newRow("two terms in either order")
         << pets << QStringLiteral("ギコ\r\nモナー")
-        << QStringList{QStringLiteral("モナーとギコ"), QStringLiteral("ギコとモナー")};
-    QTest::newRow("overlapping terms")
-        << QStringList{QStringLiteral("abc"), QStringLiteral("ab c"), QStringLiteral("bc ab")}
-        << QStringLiteral("ab\r\nbc") << QStringList{QStringLiteral("abc"), QStringLiteral("bc ab")};
+        << QStringList {QStringLiteral("モナーとギコ"), QStringLiteral("ギコとモナー")};
+    QTest::newRow("overlapping terms") << QStringList {QStringLiteral("abc"), QStringLiteral("ab c"),
+        QStringLiteral("bc ab")} << QStringLiteral("ab\r\nbc")
+                                       << QStringList {QStringLiteral("abc"), QStringLiteral("bc ab")};
     QTest::newRow("trailing line break same as without")
         << pets << QStringLiteral("モナー\r\n")
-        << QStringList{QStringLiteral("モナー 笑顔"), QStringLiteral("モナーとギコ"), QStringLiteral("ギコとモナー")};
+        << QStringList {QStringLiteral("モナー 笑顔"), QStringLiteral("モナーとギコ"), QStringLiteral("ギコとモナー")};
     QTest::newRow("lone line break lists every non-empty title")
-        << QStringList{QStringLiteral("a"), QString(), QStringLiteral(" "), QString()} << QStringLiteral("\r\n")
-        << QStringList{QStringLiteral("a"), QStringLiteral(" ")};
+        << QStringList {QStringLiteral("a"), QString(), QStringLiteral(" "), QString()} << QStringLiteral("\r\n")
+        << QStringList {QStringLiteral("a"), QStringLiteral(" ")};
     QTest::newRow("empty title never matched")
-        << QStringList{QString(), QStringLiteral("a")} << QStringLiteral("a\r\n") << QStringList{QStringLiteral("a")};
-    QTest::newRow("lower case does not find upper case")
-        << QStringList{QStringLiteral("Mona"), QStringLiteral("mona"), QStringLiteral("MONA")} << QStringLiteral("mona")
-        << QStringList{QStringLiteral("mona")};
+        << QStringList {QString(), QStringLiteral("a")} << QStringLiteral("a\r\n") << QStringList {QStringLiteral("a")};
+    QTest::newRow("lower case does not find upper case") << QStringList {QStringLiteral("Mona"), QStringLiteral("mona"),
+        QStringLiteral("MONA")} << QStringLiteral("mona") << QStringList {QStringLiteral("mona")};
     QTest::newRow("half-width does not find full-width")
-        << QStringList{QStringLiteral("ＡＢＣ"), QStringLiteral("ABC"), QStringLiteral("ﾓﾅｰ"), QStringLiteral("モナー")}
-        << QStringLiteral("ABC") << QStringList{QStringLiteral("ABC")};
-    QTest::newRow("half-width kana does not find full-width kana")
-        << QStringList{QStringLiteral("ﾓﾅｰ"), QStringLiteral("モナー")} << QStringLiteral("ﾓﾅｰ")
-        << QStringList{QStringLiteral("ﾓﾅｰ")};
+        << QStringList {QStringLiteral("ＡＢＣ"), QStringLiteral("ABC"), QStringLiteral("ﾓﾅｰ"),
+               QStringLiteral("モナー")}
+        << QStringLiteral("ABC") << QStringList {QStringLiteral("ABC")};
+    QTest::newRow("half-width kana does not find full-width kana") << QStringList {QStringLiteral("ﾓﾅｰ"),
+        QStringLiteral("モナー")} << QStringLiteral("ﾓﾅｰ") << QStringList {QStringLiteral("ﾓﾅｰ")};
     QTest::newRow("hiragana does not find katakana")
-        << QStringList{QStringLiteral("もなー"), QStringLiteral("モナー")} << QStringLiteral("もなー")
-        << QStringList{QStringLiteral("もなー")};
+        << QStringList {QStringLiteral("もなー"), QStringLiteral("モナー")} << QStringLiteral("もなー")
+        << QStringList {QStringLiteral("もなー")};
     QTest::newRow("leading space is part of the term")
-        << QStringList{QStringLiteral("モナー"), QStringLiteral("モナー 笑"), QStringLiteral("笑 モナー")}
-        << QStringLiteral(" モナー") << QStringList{QStringLiteral("笑 モナー")};
-    QTest::newRow("trailing full-width space is part of the term")
-        << QStringList{QStringLiteral("モナー 笑"), QStringLiteral("モナー　笑")} << QStringLiteral("モナー　")
-        << QStringList{QStringLiteral("モナー　笑")};
+        << QStringList {QStringLiteral("モナー"), QStringLiteral("モナー 笑"), QStringLiteral("笑 モナー")}
+        << QStringLiteral(" モナー") << QStringList {QStringLiteral("笑 モナー")};
+    QTest::newRow("trailing full-width space is part of the term") << QStringList {QStringLiteral("モナー 笑"),
+        QStringLiteral("モナー　笑")} << QStringLiteral("モナー　") << QStringList {QStringLiteral("モナー　笑")};
 
     const QStringList tipLines = startupTip().split(QStringLiteral("\r\n"));
-    QTest::newRow("start-up tip matches nothing ordinary")
-        << QStringList{QStringLiteral("モナー"), tipLines.at(0), tipLines.at(0) + tipLines.at(3),
-                       tipLines.mid(0, 5).join(QString()), tipLines.join(QStringLiteral(" "))}
-        << startupTip() << QStringList{tipLines.join(QStringLiteral(" "))};
-    QTest::newRow("empty source") << QStringList{} << QStringLiteral("モナー") << QStringList{};
+    QTest::newRow("start-up tip matches nothing ordinary") << QStringList {QStringLiteral("モナー"), tipLines.at(0),
+        tipLines.at(0) + tipLines.at(3), tipLines.mid(0, 5).join(QString()),
+        tipLines.join(QStringLiteral(" "))} << startupTip() << QStringList {tipLines.join(QStringLiteral(" "))};
+    QTest::newRow("empty source") << QStringList {} << QStringLiteral("モナー") << QStringList {};
     QTest::newRow("duplicate titles both listed")
-        << QStringList{QStringLiteral("モナー"), QStringLiteral("ギコ"), QStringLiteral("モナー")}
-        << QStringLiteral("モナー") << QStringList{QStringLiteral("モナー"), QStringLiteral("モナー")};
-    QTest::newRow("nothing found")
-        << pets << QStringLiteral("モナー\r\nしぃ") << QStringList{};
-    QTest::newRow("typed wave dash finds the stored tilde")
-        << QStringList{QStringLiteral("波～だ"), QStringLiteral("波-だ")} << QStringLiteral("波〜")
-        << QStringList{QStringLiteral("波～だ")};
+        << QStringList {QStringLiteral("モナー"), QStringLiteral("ギコ"), QStringLiteral("モナー")}
+        << QStringLiteral("モナー") << QStringList {QStringLiteral("モナー"), QStringLiteral("モナー")};
+    QTest::newRow("nothing found") << pets << QStringLiteral("モナー\r\nしぃ") << QStringList {};
+    QTest::newRow("typed wave dash finds the stored tilde") << QStringList {QStringLiteral("波～だ"),
+        QStringLiteral("波-だ")} << QStringLiteral("波〜") << QStringList {QStringLiteral("波～だ")};
     const QString longTitle = QString(40000, QLatin1Char('x')) + QStringLiteral("モナー");
     QTest::newRow("word far into a long title")
-        << QStringList{QStringLiteral("モナ"), longTitle} << QStringLiteral("モナー") << QStringList{longTitle};
+        << QStringList {QStringLiteral("モナ"), longTitle} << QStringLiteral("モナー") << QStringList {longTitle};
 }
 
 void TestSearch::titleSearch()
@@ -355,28 +348,28 @@ void TestSearch::dataSearch_data()
     const QString twin = QStringLiteral("ダブリ");
     const QString longOne = QStringLiteral("長い");
     const QString missing = QStringLiteral("無い");
-    const QStringList all{mona, giko, shii, grass, blank, twin, longOne, missing, mona, twin};
+    const QStringList all {mona, giko, shii, grass, blank, twin, longOne, missing, mona, twin};
 
-    QTest::newRow("word only in the title is not found") << all << mona << QStringList{};
+    QTest::newRow("word only in the title is not found") << all << mona << QStringList {};
     QTest::newRow("one character of several bodies")
-        << all << QStringLiteral("∧") << QStringList{mona, giko, shii, mona};
+        << all << QStringLiteral("∧") << QStringList {mona, giko, shii, mona};
     QTest::newRow("words in different lines of the picture")
-        << all << QStringLiteral("（　´∀｀）\r\n∧＿∧") << QStringList{mona, mona};
-    QTest::newRow("words that never meet in one body") << all << QStringLiteral("∧＿∧\r\n゜Д゜") << QStringList{};
+        << all << QStringLiteral("（　´∀｀）\r\n∧＿∧") << QStringList {mona, mona};
+    QTest::newRow("words that never meet in one body") << all << QStringLiteral("∧＿∧\r\n゜Д゜") << QStringList {};
     QTest::newRow("trailing line break same as without")
-        << all << QStringLiteral("∧\r\n") << QStringList{mona, giko, shii, mona};
+        << all << QStringLiteral("∧\r\n") << QStringList {mona, giko, shii, mona};
     QTest::newRow("lone line break lists every non-empty body")
-        << all << QStringLiteral("\r\n") << QStringList{mona, giko, shii, grass, twin, longOne, mona, twin};
-    QTest::newRow("same title twice, both listed") << all << QStringLiteral("一") << QStringList{twin, twin};
+        << all << QStringLiteral("\r\n") << QStringList {mona, giko, shii, grass, twin, longOne, mona, twin};
+    QTest::newRow("same title twice, both listed") << all << QStringLiteral("一") << QStringList {twin, twin};
     QTest::newRow("same title twice, neither listed: the first record counts")
-        << all << QStringLiteral("二の絵") << QStringList{};
-    QTest::newRow("half-width does not find full-width") << all << QStringLiteral("www") << QStringList{};
+        << all << QStringLiteral("二の絵") << QStringList {};
+    QTest::newRow("half-width does not find full-width") << all << QStringLiteral("www") << QStringList {};
     QTest::newRow("line break inside a body is found by a term holding LF only")
-        << all << QStringLiteral("\n（") << QStringList{giko, shii};
-    QTest::newRow("word beyond 16-bit positions") << all << QStringLiteral("末尾") << QStringList{longOne};
+        << all << QStringLiteral("\n（") << QStringList {giko, shii};
+    QTest::newRow("word beyond 16-bit positions") << all << QStringLiteral("末尾") << QStringList {longOne};
     QTest::newRow("title without a record never listed")
-        << QStringList{missing, missing} << QStringLiteral("\r\n") << QStringList{};
-    QTest::newRow("empty list") << QStringList{} << QStringLiteral("∧") << QStringList{};
+        << QStringList {missing, missing} << QStringLiteral("\r\n") << QStringList {};
+    QTest::newRow("empty list") << QStringList {} << QStringLiteral("∧") << QStringList {};
 }
 
 void TestSearch::dataSearch()
@@ -396,7 +389,7 @@ void TestSearch::dataSearch()
 
 void TestSearch::dataSearchReportsProgressBeforeEachFetch()
 {
-    const QStringList source{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x")};
+    const QStringList source {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x")};
     QStringList events;
     const auto fetch = [&](const QString &title) {
         events += QStringLiteral("fetch ") + title;
@@ -404,16 +397,17 @@ void TestSearch::dataSearchReportsProgressBeforeEachFetch()
     };
     const auto progress = [&](qsizetype i, qsizetype n) { events += QStringLiteral("%1/%2").arg(i).arg(n); };
     const QStringList found = search::dataSearch(source, {QStringLiteral("od")}, fetch, progress);
-    QCOMPARE(found, (QStringList{QStringLiteral("x"), QStringLiteral("x")}));
-    QCOMPARE(events, (QStringList{QStringLiteral("0/3"), QStringLiteral("fetch x"), QStringLiteral("1/3"),
-                                  QStringLiteral("fetch y"), QStringLiteral("2/3"), QStringLiteral("fetch x")}));
+    QCOMPARE(found, (QStringList {QStringLiteral("x"), QStringLiteral("x")}));
+    QCOMPARE(events,
+        (QStringList {QStringLiteral("0/3"), QStringLiteral("fetch x"), QStringLiteral("1/3"),
+            QStringLiteral("fetch y"), QStringLiteral("2/3"), QStringLiteral("fetch x")}));
 
     events.clear();
     QVERIFY(search::dataSearch({}, {QStringLiteral("od")}, fetch, progress).isEmpty());
     QVERIFY(events.isEmpty());
 
     // Without a progress callback the search still runs.
-    QCOMPARE(search::dataSearch(source, {QString()}, fetch), (QStringList{QStringLiteral("x"), QStringLiteral("x")}));
+    QCOMPARE(search::dataSearch(source, {QString()}, fetch), (QStringList {QStringLiteral("x"), QStringLiteral("x")}));
 }
 
 // A list box of the old program held at most 32,767 entries; these lists don't stop there.
@@ -426,10 +420,10 @@ void TestSearch::listsBeyond16BitCounts()
         source += QStringLiteral("t%1").arg(i);
 
     const QStringList titles = search::titleSearch(source, search::splitTerms(QStringLiteral("t6999")));
-    QCOMPARE(titles, (QStringList{QStringLiteral("t6999"), QStringLiteral("t69990"), QStringLiteral("t69991"),
-                                  QStringLiteral("t69992"), QStringLiteral("t69993"), QStringLiteral("t69994"),
-                                  QStringLiteral("t69995"), QStringLiteral("t69996"), QStringLiteral("t69997"),
-                                  QStringLiteral("t69998"), QStringLiteral("t69999")}));
+    QCOMPARE(titles,
+        (QStringList {QStringLiteral("t6999"), QStringLiteral("t69990"), QStringLiteral("t69991"),
+            QStringLiteral("t69992"), QStringLiteral("t69993"), QStringLiteral("t69994"), QStringLiteral("t69995"),
+            QStringLiteral("t69996"), QStringLiteral("t69997"), QStringLiteral("t69998"), QStringLiteral("t69999")}));
 
     qsizetype calls = 0;
     qsizetype lastIndex = -1;
@@ -477,14 +471,14 @@ void TestSearch::indexAgreesWithReferenceOnRealCollection_data()
 {
     QTest::addColumn<QStringList>("terms");
 
-    QTest::newRow("full-width space") << QStringList{QStringLiteral("　")};
-    QTest::newRow("full-width l") << QStringList{QStringLiteral("ｌ")};
-    QTest::newRow("iteration mark") << QStringList{QStringLiteral("ヽ")};
-    QTest::newRow("two terms") << QStringList{QStringLiteral("ヽ"), QStringLiteral("ｌ")};
-    QTest::newRow("two terms, one of them rare") << QStringList{QStringLiteral("´∀｀"), QStringLiteral("　")};
-    QTest::newRow("one empty term") << QStringList{QString()};
-    QTest::newRow("two empty terms") << QStringList{QString(), QString()};
-    QTest::newRow("term and empty term") << QStringList{QStringLiteral("ｌ"), QString()};
+    QTest::newRow("full-width space") << QStringList {QStringLiteral("　")};
+    QTest::newRow("full-width l") << QStringList {QStringLiteral("ｌ")};
+    QTest::newRow("iteration mark") << QStringList {QStringLiteral("ヽ")};
+    QTest::newRow("two terms") << QStringList {QStringLiteral("ヽ"), QStringLiteral("ｌ")};
+    QTest::newRow("two terms, one of them rare") << QStringList {QStringLiteral("´∀｀"), QStringLiteral("　")};
+    QTest::newRow("one empty term") << QStringList {QString()};
+    QTest::newRow("two empty terms") << QStringList {QString(), QString()};
+    QTest::newRow("term and empty term") << QStringList {QStringLiteral("ｌ"), QString()};
 }
 
 void TestSearch::indexAgreesWithReferenceOnRealCollection()

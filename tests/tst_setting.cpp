@@ -33,7 +33,10 @@ namespace script = kurvel::platform::script;
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // Opens the dialog the way the settings command does.
 frmSetting *openSetting(frmMain &w)
@@ -133,16 +136,17 @@ void TestSetting::cleanPath_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed"); // TrimLeadingBreaks
-    QTest::addColumn<QString>("cut");     // CutAtNul
-    QTest::addColumn<QString>("clean");   // CleanPath
+    QTest::addColumn<QString>("cut"); // CutAtNul
+    QTest::addColumn<QString>("clean"); // CleanPath
     const QChar nul(0);
     const QString pad(200, nul);
-    QTest::newRow("path and its NUL padding") << QStringLiteral("/home/user/data") + pad
-                                              << QStringLiteral("/home/user/data") + pad
-                                              << QStringLiteral("/home/user/data") << QStringLiteral("/home/user/data");
+    QTest::newRow("path and its NUL padding")
+        << QStringLiteral("/home/user/data") + pad << QStringLiteral("/home/user/data") + pad
+        << QStringLiteral("/home/user/data") << QStringLiteral("/home/user/data");
     QTest::newRow("only NULs") << QString(256, nul) << QString() << QString() << QString();
-    QTest::newRow("leading NUL, CR and LF run") << QString(nul) + QStringLiteral("\r\n\r\n") + nul + QStringLiteral("/d") + nul
-                                                << QStringLiteral("/d") + nul << QString() << QStringLiteral("/d");
+    QTest::newRow("leading NUL, CR and LF run")
+        << QString(nul) + QStringLiteral("\r\n\r\n") + nul + QStringLiteral("/d") + nul << QStringLiteral("/d") + nul
+        << QString() << QStringLiteral("/d");
     QTest::newRow("CR LF then path then NULs") << QStringLiteral("\r\n/d e") + pad << QStringLiteral("/d e") + pad
                                                << QStringLiteral("\r\n/d e") << QStringLiteral("/d e");
     QTest::newRow("breaks inside stay") << QStringLiteral("/a\r\nb") + nul + QStringLiteral("x")
@@ -150,8 +154,8 @@ void TestSetting::cleanPath_data()
                                         << QStringLiteral("/a\r\nb") << QStringLiteral("/a\r\nb");
     QTest::newRow("no NUL: leading CR LF kept") << QStringLiteral("\r\n/data") << QStringLiteral("\r\n/data")
                                                 << QStringLiteral("\r\n/data") << QStringLiteral("\r\n/data");
-    QTest::newRow("no NUL: only breaks kept") << QStringLiteral("\r\n\n") << QStringLiteral("\r\n\n")
-                                              << QStringLiteral("\r\n\n") << QStringLiteral("\r\n\n");
+    QTest::newRow("no NUL: only breaks kept")
+        << QStringLiteral("\r\n\n") << QStringLiteral("\r\n\n") << QStringLiteral("\r\n\n") << QStringLiteral("\r\n\n");
     QTest::newRow("no NUL: plain path") << QStringLiteral("/srv/絵 データ") << QStringLiteral("/srv/絵 データ")
                                         << QStringLiteral("/srv/絵 データ") << QStringLiteral("/srv/絵 データ");
     QTest::newRow("empty") << QString() << QString() << QString() << QString();
@@ -188,7 +192,8 @@ void TestSetting::dialogShowsItsControls_data()
     QTest::newRow("txtMojiePath") << u("txtMojiePath") << u("") << u("文字絵データの場所") << 120 << 4815 << 270;
     QTest::newRow("cmdPath") << u("cmdPath") << u("...") << u("文字絵データの場所") << 5040 << 255 << 255;
     QTest::newRow("tree display frame") << u("") << u("ツリー表示") << u("") << 120 << 5415 << 1695;
-    QTest::newRow("chkMulti") << u("chkMulti") << u("複数項目への登録を許可する(&W)") << u("ツリー表示") << 240 << 4935 << 255;
+    QTest::newRow("chkMulti") << u("chkMulti") << u("複数項目への登録を許可する(&W)") << u("ツリー表示") << 240 << 4935
+                              << 255;
 }
 
 void TestSetting::dialogShowsItsControls()
@@ -267,14 +272,16 @@ void TestSetting::dialogWindow()
     auto *label = d->findChild<QLabel *>(QStringLiteral("lblStatic(5)"));
     QVERIFY(label);
     QCOMPARE(label->text(),
-             QStringLiteral("※このオプションを有効にすると「モナーvsギコ」というAAを「モナー」項目と「ギコ」項目に登録します。"
-                            "無効の場合は上位に表示されている項目にしか表示しなくなります。"
-                            "なお、この設定を有効にするとツリー構築にかかる時間が多少増えます。"));
+        QStringLiteral(
+            "※このオプションを有効にすると「モナーvsギコ」というAAを「モナー」項目と「ギコ」項目に登録します。"
+            "無効の場合は上位に表示されている項目にしか表示しなくなります。"
+            "なお、この設定を有効にするとツリー構築にかかる時間が多少増えます。"));
     QVERIFY(label->wordWrap());
     QCOMPARE(qobject_cast<QGroupBox *>(label->parentWidget())->title(), QStringLiteral("ツリー表示"));
     // The whole text fits in the label: no line is cut off at its foot.
     QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
-             qPrintable(QStringLiteral("needs %1 px, has %2").arg(label->heightForWidth(label->width())).arg(label->height())));
+        qPrintable(
+            QStringLiteral("needs %1 px, has %2").arg(label->heightForWidth(label->width())).arg(label->height())));
     // Everything in a frame lies below its caption and inside its border;
     // the frames lie inside the tab's page, one below the other; the buttons
     // below the tab and inside the window.
@@ -313,14 +320,15 @@ void TestSetting::keyboard()
         QVERIFY(f);
         order << (qobject_cast<QTabBar *>(f) ? f->parentWidget()->objectName() : f->objectName());
     }
-    QCOMPARE(order, (QStringList{QStringLiteral("cmdOk"), QStringLiteral("SSTab1"), QStringLiteral("chkMulti"),
-                                 QStringLiteral("txtMojiePath"), QStringLiteral("cmdPath"), QStringLiteral("cmdCancel")}));
+    QCOMPARE(order,
+        (QStringList {QStringLiteral("cmdOk"), QStringLiteral("SSTab1"), QStringLiteral("chkMulti"),
+            QStringLiteral("txtMojiePath"), QStringLiteral("cmdPath"), QStringLiteral("cmdCancel")}));
 
     // The main window's shortcuts do not reach through the dialog.
     const int listed = w->lstDorsel->count();
     w->lstDorsel->addItem(QStringLiteral("読み直しで消える"));
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_N),
-                                     QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_F3)}) {
+             QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_F3)}) {
         QTest::keyClick(d->cmdCancel, keys[0].key(), keys[0].keyboardModifiers());
         QCOMPARE(w->lstDorsel->count(), listed + 1);
         QCOMPARE(w->sstView->currentIndex(), 0);
@@ -334,7 +342,7 @@ void TestSetting::keyboard()
     MojiePath = QStringLiteral("/kept");
     d->txtMojiePath->setText(QStringLiteral("/typed"));
     for (QWidget *f : {static_cast<QWidget *>(d->cmdCancel), static_cast<QWidget *>(d->txtMojiePath),
-                       static_cast<QWidget *>(d->chkMulti)}) {
+             static_cast<QWidget *>(d->chkMulti)}) {
         f->setFocus();
         QTest::keyClick(f, Qt::Key_Escape);
         QVERIFY(settingOpen());
@@ -363,9 +371,10 @@ void TestSetting::okStores_data()
     QTest::newRow("blanks kept") << QStringLiteral("  /my data/絵 置き場  ") << 0 << -1
                                  << QStringLiteral("  /my data/絵 置き場  ") << 0;
     QTest::newRow("empty") << QStringLiteral("") << 1 << -1 << QString() << 1;
-    QTest::newRow("not a folder, not checked") << QStringLiteral("no/such/place") << 0 << 1
-                                               << QStringLiteral("no/such/place") << 1;
-    QTest::newRow("trailing slash kept") << QStringLiteral("/srv/mojie/") << 0 << -1 << QStringLiteral("/srv/mojie/") << 0;
+    QTest::newRow("not a folder, not checked")
+        << QStringLiteral("no/such/place") << 0 << 1 << QStringLiteral("no/such/place") << 1;
+    QTest::newRow("trailing slash kept") << QStringLiteral("/srv/mojie/") << 0 << -1 << QStringLiteral("/srv/mojie/")
+                                         << 0;
 }
 
 void TestSetting::okStores()
@@ -566,7 +575,8 @@ void TestSetting::settingsChangeTheNextLoad()
     w->action(QStringLiteral("mnuReload"))->trigger();
     QVERIFY(script::takeMessages().isEmpty());
     QCOMPARE(w->lstDorsel->findItems(QStringLiteral("別の場所の題"), Qt::MatchExactly).size(), 1);
-    QCOMPARE(QDir::cleanPath(QFileInfo(MojieDataPath).absolutePath()), QDir::cleanPath(QFileInfo(other).absoluteFilePath()));
+    QCOMPARE(
+        QDir::cleanPath(QFileInfo(MojieDataPath).absolutePath()), QDir::cleanPath(QFileInfo(other).absoluteFilePath()));
 
     // A wrong folder shows only then, as the loader's message.
     d = openSetting(*w);

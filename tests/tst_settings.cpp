@@ -15,8 +15,14 @@ void writeStore(const test::Sandbox &box, const QByteArray &ini)
     settings::reopen();
 }
 
-double twipsX(const QWidget *w, int px) { return px * 1440.0 / w->logicalDpiX(); }
-double twipsY(const QWidget *w, int px) { return px * 1440.0 / w->logicalDpiY(); }
+double twipsX(const QWidget *w, int px)
+{
+    return px * 1440.0 / w->logicalDpiX();
+}
+double twipsY(const QWidget *w, int px)
+{
+    return px * 1440.0 / w->logicalDpiY();
+}
 
 } // namespace
 

@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,7 +28,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
-
 #include <functional>
 
 using namespace kurvel;
@@ -40,7 +39,7 @@ namespace {
 struct MenuRow {
     const char *menu;
     const char *name;
-    const char *caption;  // "-": a separator
+    const char *caption; // "-": a separator
     const char *shortcut; // portable text, "" for none
 };
 
@@ -86,10 +85,13 @@ const ToolRow ToolTable[] = {
     {"SETTING", "設定", "mnuOption"},
 };
 
-const QString VersionText = QStringLiteral(
-    "Kurvel\r\nVer. 1.10\r\nCopyright (C) 2026 The Kurvel developers. All rights reserved.");
+const QString VersionText
+    = QStringLiteral("Kurvel\r\nVer. 1.10\r\nCopyright (C) 2026 The Kurvel developers. All rights reserved.");
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 QWidget *shownWindow(const QString &objectName)
 {
@@ -148,9 +150,9 @@ struct Snapshot {
                 windows << t->objectName();
         windows.sort();
         return {itemTexts(w.lstDorsel), w.sstView->currentIndex(), w.previewText(),
-                QGuiApplication::clipboard()->text(), w.stbStatusPanel->text(),
-                readBytes(box.path(QStringLiteral("mojidata.txt"))), readBytes(box.path(QStringLiteral("mojiname.txt"))),
-                w.isEnabled(), windows};
+            QGuiApplication::clipboard()->text(), w.stbStatusPanel->text(),
+            readBytes(box.path(QStringLiteral("mojidata.txt"))), readBytes(box.path(QStringLiteral("mojiname.txt"))),
+            w.isEnabled(), windows};
     }
     bool operator==(const Snapshot &) const = default;
 };
@@ -223,8 +225,8 @@ void expectHandler(const QString &handler, Sandbox &box, frmMain &w, const std::
         clip->setText(QStringLiteral("前の中身"));
         fire();
         QCOMPARE(clip->text(), QStringLiteral("b\r\ncd\r\ne"));
-        QCOMPARE(w.previewText(), handler == QLatin1String("mnuCut") ? QStringLiteral("af")
-                                                                     : QStringLiteral("ab\r\ncd\r\nef"));
+        QCOMPARE(w.previewText(),
+            handler == QLatin1String("mnuCut") ? QStringLiteral("af") : QStringLiteral("ab\r\ncd\r\nef"));
     } else if (handler == QLatin1String("mnuPaste")) {
         w.setPreviewText(QStringLiteral("ab"));
         selectText(w.txtPreview, 1, 1);
@@ -327,10 +329,10 @@ void TestShell::topLevelMenus()
     Sandbox box;
     auto w = box.openMain();
     const QList<QAction *> bar = w->menuBar()->actions();
-    const QStringList names = {QStringLiteral("mnuF"), QStringLiteral("mnuE"), QStringLiteral("mnuS"),
-                               QStringLiteral("mnuh")};
-    const QStringList captions = {QStringLiteral("ファイル(&F)"), QStringLiteral("編集(&E)"), QStringLiteral("設定(&S)"),
-                                  QStringLiteral("ヘルプ(&H)")};
+    const QStringList names
+        = {QStringLiteral("mnuF"), QStringLiteral("mnuE"), QStringLiteral("mnuS"), QStringLiteral("mnuh")};
+    const QStringList captions = {QStringLiteral("ファイル(&F)"), QStringLiteral("編集(&E)"),
+        QStringLiteral("設定(&S)"), QStringLiteral("ヘルプ(&H)")};
     QCOMPARE(bar.size(), 4);
     for (int i = 0; i < 4; ++i) {
         QVERIFY(bar[i]->menu());
@@ -407,7 +409,8 @@ void TestShell::shortcutReachesHandler_data()
     QTest::addColumn<QKeySequence>("keys");
     for (const MenuRow &r : MenuTable)
         if (*r.shortcut)
-            QTest::newRow(r.shortcut) << u(r.name) << QKeySequence::fromString(u(r.shortcut), QKeySequence::PortableText);
+            QTest::newRow(r.shortcut) << u(r.name)
+                                      << QKeySequence::fromString(u(r.shortcut), QKeySequence::PortableText);
 }
 
 void TestShell::shortcutReachesHandler()

@@ -4,7 +4,6 @@
 #include "testsupport.h"
 #include "ui/frmMain.h"
 
-#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QCollator>
@@ -15,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -34,12 +34,12 @@ constexpr int KeyRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 
 const QString CrLf = QStringLiteral("\r\n");
-const QString Tip = QStringList{QStringLiteral("検索したい文字を改行区切りで列挙してください。"),
-                                QStringLiteral("タイトル検索だとタイトルからand検索します。"),
-                                QStringLiteral("データ検索だとデータ内部をand検索します。"),
-                                QStringLiteral("つまり、モナーを書いてデータ検索すれば、"),
-                                QStringLiteral("データ内にモナーのあるAAを探し出します。"),
-                                QStringLiteral("また、Shift+Enterで即タイトル検索します。")}
+const QString Tip = QStringList {QStringLiteral("検索したい文字を改行区切りで列挙してください。"),
+    QStringLiteral("タイトル検索だとタイトルからand検索します。"),
+    QStringLiteral("データ検索だとデータ内部をand検索します。"),
+    QStringLiteral("つまり、モナーを書いてデータ検索すれば、"),
+    QStringLiteral("データ内にモナーのあるAAを探し出します。"),
+    QStringLiteral("また、Shift+Enterで即タイトル検索します。")}
                         .join(CrLf);
 const QString DataMissingTail = QStringLiteral("設定でファイルの位置を指定するか、kurvelと同じフォルダにおいて下さい");
 
@@ -237,8 +237,8 @@ void TestStartup::missingTreeTxt()
     const auto w = box.openMain();
     const QList<Message> messages = platform::script::takeMessages();
     QCOMPARE(messages.size(), 1);
-    verifyMissingFileBox(messages[0],
-                         QStringLiteral("tree.txtが見つかりません。\r\nkurvelと同じフォルダあるか確認してください。"));
+    verifyMissingFileBox(
+        messages[0], QStringLiteral("tree.txtが見つかりません。\r\nkurvelと同じフォルダあるか確認してください。"));
     QVERIFY(w->isUnloaded());
     QVERIFY(!w->isVisible());
     QCOMPARE(w->tvwDorsel->topLevelItemCount(), 0);
@@ -254,11 +254,10 @@ void TestStartup::missingDataFile_data()
 {
     QTest::addColumn<QStringList>("removed");
     QTest::addColumn<QString>("firstLine");
-    QTest::newRow("both missing: only mojidata.txt is named")
-        << QStringList{QStringLiteral("mojidata.txt"), QStringLiteral("mojiname.txt")}
-        << QStringLiteral("mojidata.txtが見つかりません。");
-    QTest::newRow("mojiname.txt missing") << QStringList{QStringLiteral("mojiname.txt")}
-                                          << QStringLiteral("mojiname.txtが見つかりません。");
+    QTest::newRow("both missing: only mojidata.txt is named") << QStringList {QStringLiteral("mojidata.txt"),
+        QStringLiteral("mojiname.txt")} << QStringLiteral("mojidata.txtが見つかりません。");
+    QTest::newRow("mojiname.txt missing")
+        << QStringList {QStringLiteral("mojiname.txt")} << QStringLiteral("mojiname.txtが見つかりません。");
 }
 
 void TestStartup::missingDataFile()
@@ -350,7 +349,7 @@ void TestStartup::reloadReplacesEverything()
     QCOMPARE(titleNodes(*w), nodes + 1);
     QCOMPARE(w->tvwDorsel->topLevelItemCount(), 1);
     QCOMPARE(w->tvwDorsel->topLevelItem(0)->childCount(), categories);
-    QCOMPARE(filedUnder(*w, title), QStringList{QStringLiteral("NEKO")});
+    QCOMPARE(filedUnder(*w, title), QStringList {QStringLiteral("NEKO")});
     QCOMPARE(w->lstDorselFav->count(), favourites);
     QCOMPARE(w->lstSeek->count(), 0);
     QVERIFY(w->MojieData.contains(title));
@@ -392,7 +391,7 @@ void TestStartup::brokenTreeTxt()
 
     // A usable tree: everything under "その他", and a click on a title shows it.
     QTreeWidgetItem *root = w->tvwDorsel->topLevelItem(0);
-    QCOMPARE(childTexts(root), QStringList{QStringLiteral("その他")});
+    QCOMPARE(childTexts(root), QStringList {QStringLiteral("その他")});
     QTreeWidgetItem *etc = root->child(0);
     QCOMPARE(etc->childCount(), w->lstDorsel->count());
     QVERIFY(w->lstDorsel->count() > 0);
@@ -409,9 +408,9 @@ void TestStartup::bareFavouritesHeader()
 {
     test::Sandbox box;
     test::writeBytes(box.path(QStringLiteral("mydata.txt")),
-                     test::sjis(QStringLiteral("[MojieName=猫]\r\n（=・ω・=）\r\n[END]\r\n"
-                                               "[MojieName=\r\n（・∀・）\r\n[END]\r\n"
-                                               "[MojieName=犬]\r\n∪・ω・∪\r\n[END]\r\n")));
+        test::sjis(QStringLiteral("[MojieName=猫]\r\n（=・ω・=）\r\n[END]\r\n"
+                                  "[MojieName=\r\n（・∀・）\r\n[END]\r\n"
+                                  "[MojieName=犬]\r\n∪・ω・∪\r\n[END]\r\n")));
     const auto w = box.openMain();
     const QList<Message> messages = platform::script::takeMessages();
     QCOMPARE(messages.size(), 1);
@@ -429,15 +428,16 @@ void TestStartup::treeMulti_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("keys");
     QTest::newRow("0: first matching category in tree.txt order")
-        << 0 << QStringLiteral("鳥を見る猫の顔") << QStringList{QStringLiteral("NEKO")};
+        << 0 << QStringLiteral("鳥を見る猫の顔") << QStringList {QStringLiteral("NEKO")};
     QTest::newRow("1: every matching category, in tree order")
         << 1 << QStringLiteral("鳥を見る猫の顔")
-        << QStringList{QStringLiteral("NEKO"), QStringLiteral("TORI"), QStringLiteral("KAO")};
+        << QStringList {QStringLiteral("NEKO"), QStringLiteral("TORI"), QStringLiteral("KAO")};
     QTest::newRow("1: two categories") << 1 << QStringLiteral("猫と犬のけんか")
-                                       << QStringList{QStringLiteral("NEKO"), QStringLiteral("INU")};
-    QTest::newRow("1: no match goes to その他 only") << 1 << QStringLiteral("木") << QStringList{QStringLiteral("ETC")};
-    QTest::newRow("any other value counts as 1") << -3 << QStringLiteral("猫と犬のけんか")
-                                                 << QStringList{QStringLiteral("NEKO"), QStringLiteral("INU")};
+                                       << QStringList {QStringLiteral("NEKO"), QStringLiteral("INU")};
+    QTest::newRow("1: no match goes to その他 only")
+        << 1 << QStringLiteral("木") << QStringList {QStringLiteral("ETC")};
+    QTest::newRow("any other value counts as 1")
+        << -3 << QStringLiteral("猫と犬のけんか") << QStringList {QStringLiteral("NEKO"), QStringLiteral("INU")};
 }
 
 void TestStartup::treeMulti()
@@ -489,7 +489,7 @@ void TestStartup::addItemAddChildSetStatus()
     // The same title twice under one category gives two nodes.
     w->AddChild(QStringLiteral("NEW"), QStringLiteral("同じ題"));
     w->AddChild(QStringLiteral("NEW"), QStringLiteral("同じ題"));
-    QCOMPARE(childTexts(added), (QStringList{QStringLiteral("同じ題"), QStringLiteral("同じ題")}));
+    QCOMPARE(childTexts(added), (QStringList {QStringLiteral("同じ題"), QStringLiteral("同じ題")}));
     QVERIFY(added->child(1)->data(0, KeyRole).toString().isEmpty());
     QCOMPARE(added->child(1)->data(0, ImageRole).toString(), QStringLiteral("MONA"));
     w->SetStatus(QStringLiteral("作業中"));
@@ -552,15 +552,15 @@ void TestStartup::realMessageBox()
     giveUp.start(10000);
 
     const Answer got = platform::ask(nullptr, QStringLiteral("本当に削除しますか？\r\n猫"), Buttons(buttons),
-                                     Icon(icon), caption, Answer(defaultAnswer));
+        Icon(icon), caption, Answer(defaultAnswer));
     platform::script::begin();
     QCOMPARE(int(got), answer);
     QCOMPARE(seenText, QStringLiteral("本当に削除しますか？\r\n猫"));
     QCOMPARE(seenTitle, caption.isEmpty() ? QStringLiteral("Kurvel") : caption);
     const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Warning};
     QCOMPARE(seenIcon, icons[icon]);
-    const QMessageBox::StandardButtons sets[] = {QMessageBox::Ok, QMessageBox::Ok | QMessageBox::Cancel,
-                                                 QMessageBox::Yes | QMessageBox::No};
+    const QMessageBox::StandardButtons sets[]
+        = {QMessageBox::Ok, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Yes | QMessageBox::No};
     QCOMPARE(seenButtons, sets[buttons]);
     const int defaults[] = {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No};
     QCOMPARE(seenDefault, defaults[defaultAnswer]);

@@ -7,7 +7,6 @@
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <iterator>
 
 namespace {
@@ -17,10 +16,9 @@ constexpr qsizetype PrescanBytes = 1024;
 
 bool isShiftJis(const QString &name)
 {
-    static const QStringList names = {QStringLiteral("shift_jis"), QStringLiteral("shift-jis"),
-                                      QStringLiteral("sjis"),      QStringLiteral("x-sjis"),
-                                      QStringLiteral("ms_kanji"),  QStringLiteral("cp932"),
-                                      QStringLiteral("windows-31j"), QStringLiteral("csshiftjis")};
+    static const QStringList names = {QStringLiteral("shift_jis"), QStringLiteral("shift-jis"), QStringLiteral("sjis"),
+        QStringLiteral("x-sjis"), QStringLiteral("ms_kanji"), QStringLiteral("cp932"), QStringLiteral("windows-31j"),
+        QStringLiteral("csshiftjis")};
     return names.contains(name.toLower());
 }
 
@@ -28,8 +26,7 @@ bool isShiftJis(const QString &name)
 // the page, and "charset=" written in it is not a declaration.
 QString declaredCharset(QByteArrayView bytes)
 {
-    static const QRegularExpression meta(
-        QStringLiteral("<meta\\b[^>]*?charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_.:-]+)"),
+    static const QRegularExpression meta(QStringLiteral("<meta\\b[^>]*?charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_.:-]+)"),
         QRegularExpression::CaseInsensitiveOption);
     return meta.match(QString::fromLatin1(bytes.first(qMin(bytes.size(), PrescanBytes)))).captured(1);
 }
@@ -50,8 +47,8 @@ QString decodePage(const QByteArray &bytes)
 // Qt's HTML reader folds every Unicode space as if it were an ASCII one. A
 // browser folds ASCII white space only, and pictures are drawn with the
 // others: U+3000 above all, U+200A and U+2009 (often as references) to align.
-constexpr char16_t KeptSpaces[] = {0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
-                                   0x2007, 0x2008, 0x2009, 0x200A, 0x202F, 0x205F, 0x3000};
+constexpr char16_t KeptSpaces[] = {0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+    0x2009, 0x200A, 0x202F, 0x205F, 0x3000};
 // Noncharacters stand in for them while Qt reads the page (Qt itself uses U+FDD0 and U+FDD1).
 constexpr char16_t FirstStandIn = 0xFDE0;
 static_assert(FirstStandIn + std::size(KeptSpaces) <= 0xFDF0);
@@ -109,7 +106,7 @@ WebPreview::WebPreview(QWidget *parent)
     // A board is read in the proportional Japanese font its pictures are drawn for.
     QFont f = font();
     f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Monapo"),
-                   QStringLiteral("IPAPGothic")});
+        QStringLiteral("IPAPGothic")});
     f.setPointSize(12);
     setFont(f);
 }
@@ -133,17 +130,16 @@ void WebPreview::showPage(const QString &html)
 {
     setHtml(withStandIns(html));
     QTextDocument *doc = document();
-    static const QRegularExpression standIn(
-        QStringLiteral("[\\x{%1}-\\x{%2}]")
-            .arg(uint(FirstStandIn), 0, 16)
-            .arg(uint(FirstStandIn + std::size(KeptSpaces) - 1), 0, 16));
+    static const QRegularExpression standIn(QStringLiteral("[\\x{%1}-\\x{%2}]")
+                                                .arg(uint(FirstStandIn), 0, 16)
+                                                .arg(uint(FirstStandIn + std::size(KeptSpaces) - 1), 0, 16));
     QTextCursor edit(doc);
     edit.beginEditBlock();
     for (QTextCursor c = doc->find(standIn); !c.isNull(); c = doc->find(standIn, c))
         c.insertText(withoutStandIns(c.selectedText()));
     edit.endEditBlock();
-    doc->setMetaInformation(QTextDocument::DocumentTitle,
-                            withoutStandIns(doc->metaInformation(QTextDocument::DocumentTitle)));
+    doc->setMetaInformation(
+        QTextDocument::DocumentTitle, withoutStandIns(doc->metaInformation(QTextDocument::DocumentTitle)));
     doc->clearUndoRedoStacks();
     doc->setModified(false);
 }

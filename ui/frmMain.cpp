@@ -46,7 +46,7 @@ QFont pictureFont()
     // share its widths on Linux.
     QFont f;
     f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Monapo"),
-                   QStringLiteral("IPAPGothic")});
+        QStringLiteral("IPAPGothic")});
     f.setPointSize(12);
     f.setWeight(QFont::Normal);
     return f;
@@ -78,10 +78,22 @@ frmMain *frmMain::instance()
     return s_instance;
 }
 
-double frmMain::dpiX() const { return logicalDpiX() > 0 ? logicalDpiX() : 96.0; }
-double frmMain::dpiY() const { return logicalDpiY() > 0 ? logicalDpiY() : 96.0; }
-int frmMain::px(double twips) const { return qRound(layout::twipsToPixels(twips, dpiX())); }
-int frmMain::py(double twips) const { return qRound(layout::twipsToPixels(twips, dpiY())); }
+double frmMain::dpiX() const
+{
+    return logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+}
+double frmMain::dpiY() const
+{
+    return logicalDpiY() > 0 ? logicalDpiY() : 96.0;
+}
+int frmMain::px(double twips) const
+{
+    return qRound(layout::twipsToPixels(twips, dpiX()));
+}
+int frmMain::py(double twips) const
+{
+    return qRound(layout::twipsToPixels(twips, dpiY()));
+}
 
 void frmMain::buildControls()
 {
@@ -166,7 +178,7 @@ void frmMain::buildControls()
 
     // Focus order as designed.
     const QList<QWidget *> order = {sstView, cmdSeek, lstSeek, lstDorselFav, lstDorsel, tvwDorsel, sstPreview,
-                                    optSeek[0], optSeek[1], txtPreview, wbrPreview, txtSeek, cmdSeekEx};
+        optSeek[0], optSeek[1], txtPreview, wbrPreview, txtSeek, cmdSeekEx};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -221,19 +233,24 @@ void frmMain::buildMenus()
     mnuh->setObjectName(QStringLiteral("mnuh"));
 
     const Item items[] = {
-        {mnuF, "mnuNewSave", QStringLiteral("新規登録(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N), &frmMain::mnuNewSave_Click},
-        {mnuF, "mnuReload", QStringLiteral("文字絵データのリロード(&R)"), QKeySequence(Qt::Key_F5), &frmMain::mnuReload_Click},
+        {mnuF, "mnuNewSave", QStringLiteral("新規登録(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N),
+            &frmMain::mnuNewSave_Click},
+        {mnuF, "mnuReload", QStringLiteral("文字絵データのリロード(&R)"), QKeySequence(Qt::Key_F5),
+            &frmMain::mnuReload_Click},
         {mnuF, "mnuTitleIndex", QStringLiteral("タイトルインデックスの再構築(&T)"), {}, &frmMain::mnuTitleIndex_Click},
         {mnuF, "mnuAppend", QStringLiteral("外部データの追加(&A)"), {}, &frmMain::mnuAppend_Click},
-        {mnuF, "mnuDelete", QStringLiteral("選択データの削除(&D)"), QKeySequence(Qt::Key_Delete), &frmMain::mnuDelete_Click},
+        {mnuF, "mnuDelete", QStringLiteral("選択データの削除(&D)"), QKeySequence(Qt::Key_Delete),
+            &frmMain::mnuDelete_Click},
         {mnuF, "mnuSeek", QStringLiteral("文字絵データの検索(&S)"), QKeySequence(Qt::Key_F3), &frmMain::mnuSeek_Click},
         {mnuF, "mnuh01", QStringLiteral("-"), {}, nullptr},
         {mnuF, "mnuQuit", QStringLiteral("終了(&Q)"), {}, &frmMain::mnuQuit_Click},
         {mnuE, "mnuCopy", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmMain::mnuCopy_Click},
         {mnuE, "mnuCut", QStringLiteral("切り取り(&X)"), QKeySequence(Qt::CTRL | Qt::Key_X), &frmMain::mnuCut_Click},
-        {mnuE, "mnuPaste", QStringLiteral("張り付け(&V)"), QKeySequence(Qt::CTRL | Qt::Key_W), &frmMain::mnuPaste_Click},
+        {mnuE, "mnuPaste", QStringLiteral("張り付け(&V)"), QKeySequence(Qt::CTRL | Qt::Key_W),
+            &frmMain::mnuPaste_Click},
         {mnuE, "mnuh02", QStringLiteral("-"), {}, nullptr},
-        {mnuE, "mnuAllCopy", QStringLiteral("すべてコピー(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A), &frmMain::mnuAllCopy_Click},
+        {mnuE, "mnuAllCopy", QStringLiteral("すべてコピー(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A),
+            &frmMain::mnuAllCopy_Click},
         {mnuS, "mnuOption", QStringLiteral("オプション(&O)"), {}, &frmMain::mnuOption_Click},
         {mnuh, "mnuWeb", QStringLiteral("サポートページへ移動(&W)"), {}, &frmMain::mnuWeb_Click},
         {mnuh, "mnuMail", QStringLiteral("作者にメールを送る(&M)"), {}, &frmMain::mnuMail_Click},
@@ -264,8 +281,7 @@ void frmMain::buildMenus()
         PreviewCopyKeys(QObject *parent, QList<QAction *> actions)
             : QObject(parent)
             , m_actions(std::move(actions))
-        {
-        }
+        { }
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (event->type() == QEvent::ShortcutOverride) {
@@ -405,13 +421,14 @@ void frmMain::Form_Load()
     wbrPreview->Navigate(QStringLiteral("about:blank"));
 
     if (SeekTip == 0) {
-        setTextOf(txtSeek, QStringList{QStringLiteral("検索したい文字を改行区切りで列挙してください。"),
-                                       QStringLiteral("タイトル検索だとタイトルからand検索します。"),
-                                       QStringLiteral("データ検索だとデータ内部をand検索します。"),
-                                       QStringLiteral("つまり、モナーを書いてデータ検索すれば、"),
-                                       QStringLiteral("データ内にモナーのあるAAを探し出します。"),
-                                       QStringLiteral("また、Shift+Enterで即タイトル検索します。")}
-                               .join(CrLf));
+        setTextOf(txtSeek,
+            QStringList {QStringLiteral("検索したい文字を改行区切りで列挙してください。"),
+                QStringLiteral("タイトル検索だとタイトルからand検索します。"),
+                QStringLiteral("データ検索だとデータ内部をand検索します。"),
+                QStringLiteral("つまり、モナーを書いてデータ検索すれば、"),
+                QStringLiteral("データ内にモナーのあるAAを探し出します。"),
+                QStringLiteral("また、Shift+Enterで即タイトル検索します。")}
+                .join(CrLf));
     }
     show();
     Form_Resize();
@@ -528,7 +545,7 @@ void frmMain::AddItem(const QString &key, const QString &text)
     QTreeWidgetItem *root = findNode(QStringLiteral("DORSEL"));
     if (!root)
         return;
-    auto *node = new QTreeWidgetItem(root, QStringList{text});
+    auto *node = new QTreeWidgetItem(root, QStringList {text});
     node->setData(0, KeyRole, key);
     node->setData(0, ImageRole, QStringLiteral("FOL"));
     node->setIcon(0, image(QStringLiteral("FOL")));
@@ -540,7 +557,7 @@ void frmMain::AddChild(const QString &key, const QString &text)
     QTreeWidgetItem *parent = findNode(key);
     if (!parent)
         return;
-    auto *node = new QTreeWidgetItem(parent, QStringList{text});
+    auto *node = new QTreeWidgetItem(parent, QStringList {text});
     node->setData(0, KeyRole, QString());
     node->setData(0, ImageRole, QStringLiteral("MONA"));
     node->setIcon(0, image(QStringLiteral("MONA")));
@@ -594,8 +611,8 @@ void frmMain::mnuReload_Click()
     }
 
     auto missing = [this](const QString &firstLine) {
-        reportError(firstLine + CrLf +
-                    QStringLiteral("設定でファイルの位置を指定するか、kurvelと同じフォルダにおいて下さい"));
+        reportError(
+            firstLine + CrLf + QStringLiteral("設定でファイルの位置を指定するか、kurvelと同じフォルダにおいて下さい"));
         SetStatus(QString());
         setBusy(false);
         mnuF->setEnabled(false);
@@ -627,7 +644,7 @@ void frmMain::mnuReload_Click()
             reportError(err);
     }
 
-    auto *root = new QTreeWidgetItem(tvwDorsel, QStringList{QStringLiteral("文字絵データ")});
+    auto *root = new QTreeWidgetItem(tvwDorsel, QStringList {QStringLiteral("文字絵データ")});
     root->setData(0, KeyRole, QStringLiteral("DORSEL"));
     root->setData(0, ImageRole, QStringLiteral("MONA"));
     root->setIcon(0, image(QStringLiteral("MONA")));
@@ -637,7 +654,7 @@ void frmMain::mnuReload_Click()
     TreeItems.clear();
     {
         const fileio::ReadResult tree = fileio::readWhole(AppDir + QStringLiteral("tree.txt"));
-        const catalog::TreeParse parsed = tree.ok() ? catalog::parseTree(tree.text) : catalog::TreeParse{};
+        const catalog::TreeParse parsed = tree.ok() ? catalog::parseTree(tree.text) : catalog::TreeParse {};
         if (!tree.ok()) {
             reportError(tree.error);
         } else if (!parsed.ok()) {
@@ -699,7 +716,7 @@ void frmMain::mnuReload_Click()
             QList<QTreeWidgetItem *> children;
             children.reserve(filed[c].size());
             for (qsizetype i : filed[c]) {
-                auto *node = new QTreeWidgetItem(QStringList{titles[i]});
+                auto *node = new QTreeWidgetItem(QStringList {titles[i]});
                 node->setData(0, KeyRole, QString());
                 node->setData(0, ImageRole, QStringLiteral("MONA"));
                 node->setIcon(0, picture);
@@ -717,8 +734,9 @@ void frmMain::mnuReload_Click()
             QStringList lines;
             for (qsizetype n : bare)
                 lines << QString::number(n);
-            reportError(QStringLiteral("mydata.txtの%1行目は「[MojieName=」だけでタイトルがないため、一覧に載せません。")
-                            .arg(lines.join(QStringLiteral("、"))));
+            reportError(
+                QStringLiteral("mydata.txtの%1行目は「[MojieName=」だけでタイトルがないため、一覧に載せません。")
+                    .arg(lines.join(QStringLiteral("、"))));
         }
         catalog::sortTitles(favTitles);
         const QSignalBlocker block(lstDorselFav);

@@ -156,7 +156,7 @@ private:
     kurvel::records::RecordStore m_mojieStore;
     kurvel::records::RecordStore m_favStore;
     QHash<QString, QTreeWidgetItem *> m_nodes; // structure nodes by key
-    QString m_previewText;     // the text last put into txtPreview, exactly
+    QString m_previewText; // the text last put into txtPreview, exactly
     bool m_previewEdited = false;
     bool m_settingPreview = false;
     bool m_unloaded = false;

@@ -1,10 +1,9 @@
 // Looking records up, showing them, copying them: what users come for.
-#include "ui/frmMain.h"
-
 #include "core/aplMain.h"
 #include "core/platform.h"
 #include "preview/page.h"
 #include "ui/WebPreview.h"
+#include "ui/frmMain.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,7 +12,6 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTreeWidget>
-
 #include <functional>
 
 using namespace kurvel;
@@ -107,8 +105,8 @@ void frmMain::LoadFav(const QString &title)
 
 bool frmMain::BrowserView(const QString &text, const QString &title)
 {
-    static const QString notWritten =
-        QStringLiteral("プログラムのフォルダにプレビューページ（temp.htm）を書き込めないため、ブラウザ表示できません。");
+    static const QString notWritten = QStringLiteral(
+        "プログラムのフォルダにプレビューページ（temp.htm）を書き込めないため、ブラウザ表示できません。");
     const QString page = AppDir + QStringLiteral("temp.htm");
     if (!preview::writePage(page, text, title).isEmpty()) {
         // An older page would show another picture than the text view: show none.

@@ -138,8 +138,8 @@ void frmMain::mnuAppend_Click()
 {
     // The dialog shows the captions; the patterns after them make the text
     // filter take either case and let "all files" list files without a dot.
-    const QStringList filters = {QStringLiteral("テキストファイル(*.TXT) (*.TXT *.txt)"),
-                                 QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")};
+    const QStringList filters
+        = {QStringLiteral("テキストファイル(*.TXT) (*.TXT *.txt)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")};
     const QString path = OpenFileDialog(this, filters, QDir::currentPath());
     if (path.isEmpty())
         return;

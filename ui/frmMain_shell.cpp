@@ -1,8 +1,7 @@
 // Menus, toolbar and help: every command reaches its handler from here.
-#include "ui/frmMain.h"
-
 #include "core/aplMain.h"
 #include "core/platform.h"
+#include "ui/frmMain.h"
 #include "ui/frmSetting.h"
 
 #include <QUrl>
@@ -65,7 +64,8 @@ void frmMain::mnuMail_Click()
 
 void frmMain::mnuAbout_Click()
 {
-    platform::ask(this, QStringLiteral("Kurvel\r\nVer. %1\r\nCopyright (C) 2026 The Kurvel developers. All rights reserved.")
-                            .arg(QLatin1String(aplMain::Version)),
-                  platform::Buttons::Ok, platform::Icon::Information, QStringLiteral("バージョン情報"));
+    platform::ask(this,
+        QStringLiteral("Kurvel\r\nVer. %1\r\nCopyright (C) 2026 The Kurvel developers. All rights reserved.")
+            .arg(QLatin1String(aplMain::Version)),
+        platform::Buttons::Ok, platform::Icon::Information, QStringLiteral("バージョン情報"));
 }

@@ -16,7 +16,6 @@
 #include <QResizeEvent>
 #include <QTabBar>
 #include <QTabWidget>
-
 #include <algorithm>
 
 using namespace kurvel;
@@ -49,8 +48,9 @@ QString BrowseForFolder(QWidget *form)
 }
 
 frmSetting::frmSetting(frmMain *main)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QWidget(nullptr,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::CustomizeWindowHint)
     , m_main(main)
 {
     setObjectName(QStringLiteral("frmSetting"));
@@ -98,9 +98,10 @@ frmSetting::frmSetting(frmMain *main)
     chkMulti->setObjectName(QStringLiteral("chkMulti"));
     place(chkMulti, 240, 240, 4935, 255);
     lblStatic5 = new QLabel(
-        QStringLiteral("※このオプションを有効にすると「モナーvsギコ」というAAを「モナー」項目と「ギコ」項目に登録します。"
-                       "無効の場合は上位に表示されている項目にしか表示しなくなります。"
-                       "なお、この設定を有効にするとツリー構築にかかる時間が多少増えます。"),
+        QStringLiteral(
+            "※このオプションを有効にすると「モナーvsギコ」というAAを「モナー」項目と「ギコ」項目に登録します。"
+            "無効の場合は上位に表示されている項目にしか表示しなくなります。"
+            "なお、この設定を有効にするとツリー構築にかかる時間が多少増えます。"),
         tree);
     lblStatic5->setObjectName(QStringLiteral("lblStatic(5)"));
     lblStatic5->setWordWrap(true);

@@ -17,7 +17,13 @@ struct Panes {
 
 Panes resize(double scaleWidth, double scaleHeight, Panes current);
 
-inline double twipsToPixels(double twips, double dpi) { return twips * dpi / 1440.0; }
-inline double pixelsToTwips(double pixels, double dpi) { return pixels * 1440.0 / dpi; }
+inline double twipsToPixels(double twips, double dpi)
+{
+    return twips * dpi / 1440.0;
+}
+inline double pixelsToTwips(double pixels, double dpi)
+{
+    return pixels * 1440.0 / dpi;
+}
 
 } // namespace kurvel::layout

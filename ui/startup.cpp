@@ -3,7 +3,6 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
-
 #include <exception>
 
 int aplMain::Main()
