@@ -1,6 +1,7 @@
 #include "ui/WebPreview.h"
 
 #include "core/codec.h"
+#include "ui/forms.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -104,11 +105,7 @@ WebPreview::WebPreview(QWidget *parent)
     setOpenLinks(false);
     setLineWrapMode(QTextEdit::NoWrap);
     // A board is read in the proportional Japanese font its pictures are drawn for.
-    QFont f = font();
-    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Monapo"),
-        QStringLiteral("IPAPGothic")});
-    f.setPointSize(12);
-    setFont(f);
+    setFont(kurvel::forms::pictureFont());
 }
 
 void WebPreview::Navigate(const QString &location)

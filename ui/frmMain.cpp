@@ -5,6 +5,7 @@
 #include "core/fileio.h"
 #include "core/platform.h"
 #include "ui/WebPreview.h"
+#include "ui/forms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,18 +39,6 @@ const QString CrLf = QStringLiteral("\r\n");
 QIcon image(const QString &key)
 {
     return QIcon(QStringLiteral(":/icons/%1.png").arg(key));
-}
-
-QFont pictureFont()
-{
-    // Pictures are drawn for this proportional font; Monapo and IPAPGothic
-    // share its widths on Linux.
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Monapo"),
-        QStringLiteral("IPAPGothic")});
-    f.setPointSize(12);
-    f.setWeight(QFont::Normal);
-    return f;
 }
 
 } // namespace
@@ -164,7 +153,7 @@ void frmMain::buildControls()
     txtPreview = new QPlainTextEdit(textPage);
     txtPreview->setObjectName(QStringLiteral("txtPreview"));
     txtPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtPreview->setFont(pictureFont());
+    txtPreview->setFont(forms::pictureFont());
     txtPreview->setTabChangesFocus(true);
     wbrPreview = new WebPreview(browserPage);
     wbrPreview->setObjectName(QStringLiteral("wbrPreview"));

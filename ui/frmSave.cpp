@@ -6,8 +6,8 @@
 #include "core/platform.h"
 #include "store/import.h"
 #include "store/records.h"
+#include "ui/forms.h"
 #include "ui/frmMain.h"
-#include "ui/layout.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -30,12 +30,9 @@ frmSave::frmSave(frmMain *main)
     setObjectName(QStringLiteral("frmSave"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("新規保存"));
-    const double dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    const double dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-    auto tw = [dpiX](double twips) { return qRound(layout::twipsToPixels(twips, dpiX)); };
-    auto th = [dpiY](double twips) { return qRound(layout::twipsToPixels(twips, dpiY)); };
-    auto place = [&](QWidget *w, int l, int t, int wd, int h) { w->setGeometry(tw(l), th(t), tw(wd), th(h)); };
-    setFixedSize(tw(6225), th(4980));
+    const forms::Twips tw(this);
+    auto place = [&tw](QWidget *w, int l, int t, int wd, int h) { tw.place(w, l, t, wd, h); };
+    setFixedSize(tw.x(6225), tw.y(4980));
 
     txtTitle = new QLineEdit(this);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
@@ -60,11 +57,7 @@ frmSave::frmSave(frmMain *main)
     txtMojie->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMojie->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMojie->setTabChangesFocus(true);
-    QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Monapo"),
-        QStringLiteral("IPAPGothic")});
-    f.setPointSize(12);
-    txtMojie->setFont(f);
+    txtMojie->setFont(forms::pictureFont());
     place(txtMojie, 120, 1200, 6015, 3255);
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));

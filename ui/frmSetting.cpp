@@ -2,8 +2,8 @@
 
 #include "core/aplMain.h"
 #include "core/platform.h"
+#include "ui/forms.h"
 #include "ui/frmMain.h"
-#include "ui/layout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -56,10 +56,9 @@ frmSetting::frmSetting(frmMain *main)
     setObjectName(QStringLiteral("frmSetting"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("設定"));
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-    auto tw = [dpi](double twips) { return qRound(layout::twipsToPixels(twips, dpi)); };
-    auto place = [&](QWidget *w, int l, int t, int wd, int h) { w->setGeometry(tw(l), tw(t), tw(wd), tw(h)); };
-    setFixedSize(tw(5865), tw(5925));
+    const forms::Twips tw(this);
+    auto place = [&tw](QWidget *w, int l, int t, int wd, int h) { tw.place(w, l, t, wd, h); };
+    setFixedSize(tw.x(5865), tw.y(5925));
 
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
@@ -75,9 +74,9 @@ frmSetting::frmSetting(frmMain *main)
     auto *page = new QWidget;
     SSTab1->addTab(page, QStringLiteral("全般"));
     // Positions inside the tab control count from its outer edge.
-    const int strip = SSTab1->tabBar() ? SSTab1->tabBar()->sizeHint().height() : tw(360);
+    const int strip = SSTab1->tabBar() ? SSTab1->tabBar()->sizeHint().height() : tw.y(360);
     auto placeIn = [&](QWidget *w, int l, int t, int wd, int h) {
-        w->setGeometry(tw(l), qMax(0, tw(t) - strip), tw(wd), tw(h));
+        w->setGeometry(tw.x(l), qMax(0, tw.y(t) - strip), tw.x(wd), tw.y(h));
     };
 
     auto *where = new QGroupBox(QStringLiteral("文字絵データの場所"), page);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFont>
+
+class QWidget;
+
+namespace kurvel::forms {
+
+// The proportional font pictures are drawn for, 12 pt, with the Linux fonts
+// that share its widths as fallbacks.
+QFont pictureFont();
+
+// Designed positions are in twips; this converts them at a widget's logical DPI.
+class Twips
+{
+public:
+    explicit Twips(const QWidget *widget);
+    int x(double twips) const;
+    int y(double twips) const;
+    void place(QWidget *w, double left, double top, double width, double height) const;
+
+private:
+    double m_dpiX;
+    double m_dpiY;
+};
+
+} // namespace kurvel::forms
