@@ -220,7 +220,9 @@ void TestStartup::mainWithoutTreeTxt()
     QCOMPARE(aplMain::Main(), 0);
     QCOMPARE(AppDir, programDir);
     QCOMPARE(MojiePath, programDir); // an empty data folder means the program folder
-    QCOMPARE(frmMain::instance(), nullptr);
+    // The window is gone, not merely hidden.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<frmMain *>(top));
     const QList<Message> messages = platform::script::takeMessages();
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].text.startsWith(QStringLiteral("tree.txtが見つかりません。")));

@@ -29,8 +29,6 @@ using namespace kurvel;
 
 namespace {
 
-frmMain *s_instance = nullptr;
-
 constexpr int KeyRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 
@@ -47,7 +45,6 @@ frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
 {
     Q_INIT_RESOURCE(kurvel);
-    s_instance = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kurvel"));
     setWindowIcon(image(QStringLiteral("kurvel")));
@@ -56,16 +53,7 @@ frmMain::frmMain(QWidget *parent)
     buildToolbar();
 }
 
-frmMain::~frmMain()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-frmMain *frmMain::instance()
-{
-    return s_instance;
-}
+frmMain::~frmMain() = default;
 
 double frmMain::dpiX() const
 {
@@ -422,7 +410,6 @@ void frmMain::Form_Load()
     show();
     Form_Resize();
     mnuReload_Click();
-    m_loaded = true;
 }
 
 void frmMain::Form_Unload()
@@ -569,10 +556,14 @@ void frmMain::tvwDorsel_Collapse(QTreeWidgetItem *node)
     node->setIcon(0, image(closed));
 }
 
-void frmMain::fillTitleList(QListWidget *list, QStringList titles)
+void frmMain::fillTitleList(QListWidget *list, QStringList &titles)
 {
     catalog::sortTitles(titles);
+    const QSignalBlocker block(list);
+    list->clear();
     list->addItems(titles);
+    // Focus arriving by Tab must not choose a picture for the user.
+    list->setCurrentIndex(QModelIndex());
 }
 
 void frmMain::mnuReload_Click()
@@ -684,13 +675,7 @@ void frmMain::mnuReload_Click()
 
     SetStatus(QStringLiteral("タイトルインデックスを一覧に登録します..."));
     QStringList titles = catalog::indexTitles(TitleIndexText);
-    catalog::sortTitles(titles);
-    {
-        const QSignalBlocker block(lstDorsel);
-        lstDorsel->addItems(titles);
-        // Focus arriving by Tab must not choose a picture for the user.
-        lstDorsel->setCurrentIndex(QModelIndex());
-    }
+    fillTitleList(lstDorsel, titles);
 
     SetStatus(QStringLiteral("ツリーを構築します..."));
     {
@@ -727,10 +712,7 @@ void frmMain::mnuReload_Click()
                 QStringLiteral("mydata.txtの%1行目は「[MojieName=」だけでタイトルがないため、一覧に載せません。")
                     .arg(lines.join(QStringLiteral("、"))));
         }
-        catalog::sortTitles(favTitles);
-        const QSignalBlocker block(lstDorselFav);
-        lstDorselFav->addItems(favTitles);
-        lstDorselFav->setCurrentIndex(QModelIndex());
+        fillTitleList(lstDorselFav, favTitles);
     }
 
     // Index the texts now, so the first click is as quick as the rest and the

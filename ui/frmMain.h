@@ -28,9 +28,6 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // The window's single instance while it exists.
-    static frmMain *instance();
-
     // Controls.
     QToolBar *tlbSystem = nullptr;
     QTabWidget *sstView = nullptr;
@@ -150,7 +147,8 @@ private:
     bool rewriteFile(const QString &path, const QString &text);
     void removeSelectedEntry(QListWidget *list, QString *title);
     QTreeWidgetItem *findNode(const QString &key) const;
-    void fillTitleList(QListWidget *list, QStringList titles);
+    // Sorts the titles as the list shows them and puts them in its place.
+    void fillTitleList(QListWidget *list, QStringList &titles);
 
     kurvel::layout::Panes m_panes;
     kurvel::records::RecordStore m_mojieStore;
@@ -160,5 +158,4 @@ private:
     bool m_previewEdited = false;
     bool m_settingPreview = false;
     bool m_unloaded = false;
-    bool m_loaded = false;
 };

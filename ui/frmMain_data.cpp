@@ -25,12 +25,7 @@ void frmMain::mnuTitleIndex_Click()
         return;
     }
     QStringList titles = records::markerTitles(MojieData);
-    catalog::sortTitles(titles);
-    {
-        const QSignalBlocker block(lstDorsel);
-        lstDorsel->clear();
-        lstDorsel->addItems(titles);
-    }
+    fillTitleList(lstDorsel, titles);
     QString text;
     for (const QString &t : std::as_const(titles))
         text += t + QStringLiteral("\r\n");
