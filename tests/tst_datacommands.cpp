@@ -88,6 +88,8 @@ QByteArray namedRecord(const QString &name)
         return sjis(QStringLiteral("[MojieName=猫]\r\nΦ\r\n[END]"));
     if (name == QLatin1String("fneko"))
         return sjis(record(QStringLiteral("猫"), QStringLiteral("お気に入りの猫\r\n")));
+    if (name == QLatin1String("fkuro"))
+        return sjis(record(QStringLiteral("黒猫"), QStringLiteral("ﾐｬｰ\r\n")));
     if (name == QLatin1String("ftori"))
         return sjis(record(QStringLiteral("鳥"), QStringLiteral("ﾋﾟﾖﾋﾟﾖ\r\n")));
     return QByteArray("?") + name.toUtf8();
@@ -120,6 +122,8 @@ private slots:
     void deletion();
     void deletionWriteFailure_data();
     void deletionWriteFailure();
+    void deletionTwiceInARow_data();
+    void deletionTwiceInARow();
 
     void import_data();
     void import();
@@ -491,6 +495,61 @@ void TestDataCommands::deletionWriteFailure()
     QCOMPARE(w->MojieData, codec::decode(recordBytes(mojieAfter)));
     QCOMPARE(w->TitleIndexText, codec::decode(indexBytes(indexAfter.split(sep))));
     QCOMPARE(w->FavData, favBefore);
+}
+
+void TestDataCommands::deletionTwiceInARow_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("option"); // optSeek chosen for tab 3
+    QTest::addColumn<QString>("mojieAfter");
+    QTest::addColumn<QString>("favAfter");
+    // Each list holds another entry for the view to move on to.
+    QTest::newRow("title list") << 1 << 0 << "kuroneko inu"
+                                << "fneko ftori fkuro";
+    QTest::newRow("favourites") << 2 << 0 << "neko kuroneko inu"
+                                << "ftori fkuro";
+    QTest::newRow("search results, collection") << 3 << 0 << "kuroneko inu"
+                                                << "fneko ftori fkuro";
+    QTest::newRow("search results, favourites") << 3 << 1 << "neko kuroneko inu"
+                                                << "ftori fkuro";
+}
+
+void TestDataCommands::deletionTwiceInARow()
+{
+    QFETCH(int, tab);
+    QFETCH(int, option);
+    QFETCH(QString, mojieAfter);
+    QFETCH(QString, favAfter);
+
+    frmMain *w = open(recordBytes(QStringLiteral("neko kuroneko inu")),
+        indexBytes({QStringLiteral("猫"), QStringLiteral("黒猫"), QStringLiteral("犬")}),
+        recordBytes(QStringLiteral("fneko ftori fkuro")));
+    w->sstView->setCurrentIndex(tab);
+    QListWidget *list = tab == 1 ? w->lstDorsel : tab == 2 ? w->lstDorselFav : w->lstSeek;
+    if (tab == 3) {
+        w->optSeek[option]->setChecked(true);
+        frmMain::setTextOf(w->txtSeek, QStringLiteral("猫"));
+        w->cmdSeek_Click();
+    }
+    const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("猫"), Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    list->setCurrentRow(list->row(found.first()));
+    QVERIFY(list->count() > 1);
+    platform::script::takeMessages();
+
+    platform::script::answer(Answer::Ok);
+    w->mnuDelete_Click();
+    QCOMPARE(messageList(platform::script::takeMessages(), 4), QStringLiteral("[|この操作]"));
+    QCOMPARE(list->currentRow(), -1);
+    QVERIFY(list->selectedItems().isEmpty());
+
+    platform::script::answer(Answer::Ok);
+    w->mnuDelete_Click();
+    const QList<platform::Message> second = platform::script::takeMessages();
+    QCOMPARE(second.size(), 2);
+    QCOMPARE(second[1].text, NothingText);
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), recordBytes(mojieAfter));
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mydata.txt"))), recordBytes(favAfter));
 }
 
 // ---- Import -----------------------------------------------------------------

@@ -47,6 +47,10 @@ void frmMain::removeSelectedEntry(QListWidget *list, QString *title)
     *title = list->item(row)->text();
     const QSignalBlocker block(list);
     delete list->takeItem(row);
+    // The view moves the selection to the next entry without showing it; a
+    // second Delete would then remove a picture the user never saw.
+    list->setCurrentIndex(QModelIndex());
+    list->clearSelection();
 }
 
 void frmMain::mnuDelete_Click()
