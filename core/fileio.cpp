@@ -2,9 +2,17 @@
 
 #include "core/codec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace kurvel::fileio {
 namespace {
@@ -81,63 +89,185 @@ QString writeAll(QIODevice &device, const QByteArray &bytes, const QString &path
     return {};
 }
 
-QString rewrite(const QString &path, const QString &text)
+namespace {
+
+const QString NotRegularReason = QStringLiteral("通常のファイルではありません。");
+
+// Copies the whole of `from` into `to` from their current offsets; in the
+// kernel where it can, so appending to a large file stays cheap.
+bool copyAll(int from, int to, qint64 size)
 {
-    const codec::Encoded enc = codec::encode(text);
+    qint64 left = size;
+    bool kernel = true;
+    while (left > 0) {
+        if (kernel) {
+            const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(left), 0);
+            if (n > 0) {
+                left -= n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                kernel = false;
+                continue;
+            }
+            return false;
+        }
+        char buffer[1 << 16];
+        const ssize_t r = ::read(from, buffer, size_t(qMin<qint64>(left, sizeof buffer)));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        for (ssize_t done = 0; done < r;) {
+            const ssize_t w = ::write(to, buffer + done, size_t(r - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+        left -= r;
+    }
+    return true;
+}
+
+// A change with its new copy written but not yet in place.
+struct Pending {
+    std::unique_ptr<QSaveFile> file;
+};
+
+QString prepare(const Change &change, Pending &pending)
+{
+    const codec::Encoded enc = codec::encode(change.text);
     if (!enc.ok())
-        return unencodableMessage(path, enc.unencodable);
+        return unencodableMessage(change.path, enc.unencodable);
+    const QFileInfo info(change.path);
+    if (info.exists() && !info.isFile())
+        return cannotWrite(change.path, NotRegularReason);
+    if (isReadOnly(change.path))
+        return cannotWrite(change.path, ReadOnlyReason);
+    if (isReadOnlyFolder(change.path))
+        return cannotWrite(change.path, ReadOnlyFolderReason);
 
-    if (isReadOnly(path))
-        return cannotWrite(path, ReadOnlyReason);
-    if (isReadOnlyFolder(path))
-        return cannotWrite(path, ReadOnlyFolderReason);
+    QFile old(change.path);
+    const bool appending = change.kind == Change::Append && info.exists();
+    if (appending && !old.open(QIODevice::ReadOnly))
+        return cannotWrite(change.path, old.errorString());
+    QByteArray bytes = enc.bytes;
+    const qint64 oldSize = appending ? old.size() : 0;
+    if (appending && change.startOnNewLine && oldSize > 0) {
+        char tail[2] = {0, 0};
+        const bool endsWithBreak
+            = oldSize >= 2 && ::pread(old.handle(), tail, 2, oldSize - 2) == 2 && tail[0] == '\r' && tail[1] == '\n';
+        if (!endsWithBreak)
+            bytes.prepend("\r\n");
+    }
 
-    QSaveFile file(path);
+    pending.file = std::make_unique<QSaveFile>(change.path);
+    QSaveFile &file = *pending.file;
     // Unbuffered, so that every failed write shows here: Qt 6.4's commit()
     // renames a file whose buffered data did not all reach the disk.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return cannotWrite(path, file.errorString());
-    QString err = writeAll(file, enc.bytes, path);
-    if (err.isEmpty() && file.error() != QFileDevice::NoError)
-        err = cannotWrite(path, file.errorString());
-    if (!err.isEmpty()) {
-        file.cancelWriting();
-        return err;
+        return cannotWrite(change.path, file.errorString());
+    QString err;
+    if (appending && oldSize > 0) {
+        if (!copyAll(old.handle(), file.handle(), oldSize) || !file.seek(oldSize))
+            err = cannotWrite(change.path, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (!file.commit())
-        return cannotWrite(path, file.errorString());
+    if (err.isEmpty())
+        err = writeAll(file, bytes, change.path);
+    if (err.isEmpty() && file.error() != QFileDevice::NoError)
+        err = cannotWrite(change.path, file.errorString());
+    return err;
+}
+
+} // namespace
+
+QString writeTogether(const QList<Change> &changes, int *committed)
+{
+    if (committed)
+        *committed = 0;
+    std::vector<Pending> pending(changes.size());
+    auto cancelAll = [&pending] {
+        for (Pending &p : pending)
+            if (p.file)
+                p.file->cancelWriting();
+    };
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (const QString err = prepare(changes[i], pending[i]); !err.isEmpty()) {
+            cancelAll();
+            return err;
+        }
+    }
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (!pending[i].file->commit()) {
+            const QString err = cannotWrite(changes[i].path, pending[i].file->errorString());
+            cancelAll();
+            return err;
+        }
+        if (committed)
+            *committed = int(i + 1);
+    }
     return {};
+}
+
+QString rewrite(const QString &path, const QString &text)
+{
+    return writeTogether({Change {path, text, Change::Rewrite}});
 }
 
 QString append(const QString &path, const QString &text, bool startOnNewLine)
 {
-    const codec::Encoded enc = codec::encode(text);
-    if (!enc.ok())
-        return unencodableMessage(path, enc.unencodable);
+    return writeTogether({Change {path, text, Change::Append, startOnNewLine}});
+}
 
-    if (isReadOnly(path))
-        return cannotWrite(path, ReadOnlyReason);
-    QFile file(path);
-    // Unbuffered: after a failed write nothing may be left in a buffer for close() to write.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        return cannotWrite(path, file.errorString());
-    const qint64 oldSize = file.size();
-    QByteArray bytes = enc.bytes;
-    if (startOnNewLine && oldSize > 0) {
-        QByteArray tail(2, '\0');
-        bool endsWithBreak = false;
-        if (file.size() >= 2 && file.seek(file.size() - 2) && file.read(tail.data(), 2) == 2)
-            endsWithBreak = tail == "\r\n";
-        if (!endsWithBreak)
-            bytes.prepend("\r\n");
-        file.seek(file.size());
+bool nothingAt(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
+}
+
+QString unreadableMessage(const QString &path)
+{
+    const QFileInfo info(path);
+    QString why;
+    if (info.isDir()) {
+        why = QStringLiteral("同じ名前のフォルダがあります。");
+    } else if (info.exists() && !info.isFile()) {
+        why = NotRegularReason;
+    } else {
+        QFile file(path);
+        why = file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
     }
-    QString err = writeAll(file, bytes, path);
-    if (err.isEmpty() && !file.flush())
-        err = cannotWrite(path, file.errorString());
-    if (!err.isEmpty())
-        file.resize(oldSize); // a half-written record would be worse than none
-    return err;
+    return cannotOpen(path, why);
+}
+
+bool isLeftoverOf(const QString &path, const QStringList &names)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (const QString &n : names) {
+        if (name.size() != n.size() + 7 || !name.startsWith(n) || name[n.size()] != QLatin1Char('.'))
+            continue;
+        const QStringView tail = QStringView(name).sliced(n.size() + 1);
+        if (std::all_of(
+                tail.begin(), tail.end(), [](QChar c) { return c.isDigit() || (c.unicode() < 0x80 && c.isLetter()); }))
+            return true;
+    }
+    return false;
+}
+
+QStringList removeLeftovers(const QString &folder, const QStringList &names)
+{
+    QStringList removed;
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isSymLink() && isLeftoverOf(entry.fileName(), names) && QFile::remove(entry.filePath()))
+            removed << entry.filePath();
+    }
+    return removed;
 }
 
 } // namespace kurvel::fileio

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
@@ -16,14 +18,45 @@ struct ReadResult {
 
 ReadResult readWhole(const QString &path);
 
+// One file's new content: the whole text, or text added at its end. With
+// startOnNewLine, an append puts a CR LF first when the file is not empty and
+// does not already end with one, so an appended record marker always starts
+// a line.
+struct Change {
+    enum Kind { Rewrite, Append };
+    QString path;
+    QString text;
+    Kind kind = Rewrite;
+    bool startOnNewLine = true;
+};
+
+// Writes each change into a new copy beside its file (an append copies the
+// old bytes first), and only when every copy is complete puts them in place,
+// one rename after another in the given order. A kill or a failure leaves
+// every file whole, either as it was or as it is meant to be, and related
+// files at most one rename apart. committed (if given) receives how many
+// changes were put in place; on failure those before the failing one are.
+QString writeTogether(const QList<Change> &changes, int *committed = nullptr);
+
 // Replaces the file's content atomically: until the new text is complete on
 // disk the old file stays whole.
 QString rewrite(const QString &path, const QString &text);
 
-// Appends the text. With startOnNewLine, a CR LF goes first when the file is
-// not empty and does not already end with one, so an appended record marker
-// always starts a line.
+// Appends the text, as atomically as a rewrite.
 QString append(const QString &path, const QString &text, bool startOnNewLine);
+
+// True when nothing at all is at the path: no file, folder, link or device.
+bool nothingAt(const QString &path);
+
+// Why a data file cannot be read, for a message naming the file.
+QString unreadableMessage(const QString &path);
+
+// Removes what killed writes of the named files may have left in the folder
+// (copies named file + "." + six letters or digits). Returns the removed paths.
+QStringList removeLeftovers(const QString &folder, const QStringList &names);
+
+// Is the path such a leftover of one of the names.
+bool isLeftoverOf(const QString &path, const QStringList &names);
 
 // Writes encoded bytes to an open device; used by rewrite() and by tests with
 // devices that fail part-way.

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kurvel;
 using platform::Answer;
@@ -118,6 +120,8 @@ private slots:
     void missingDataFile_data();
     void missingDataFile();
     void missingFavouritesCreatedEmpty();
+    void unusableFavourites_data();
+    void unusableFavourites();
     void reloadReplacesEverything();
     void brokenTreeTxt_data();
     void brokenTreeTxt();
@@ -319,6 +323,72 @@ void TestStartup::missingFavouritesCreatedEmpty()
     QVERIFY(w->lstDorsel->count() > 0);
     QCOMPARE(w->stbStatusPanel->text(), QString());
     QVERIFY(w->tvwDorsel->topLevelItem(0)->isExpanded());
+}
+
+void TestStartup::unusableFavourites_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a folder named mydata.txt") << "folder";
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a link to nothing") << "dangling";
+    QTest::newRow("no read permission") << "unreadable";
+    QTest::newRow("read-only data folder without mydata.txt") << "readonly-folder";
+}
+
+// mydata.txt that cannot be read or created: the favourites are left alone,
+// said once, and the collection is listed all the same.
+void TestStartup::unusableFavourites()
+{
+    QFETCH(QString, what);
+    test::Sandbox box;
+    const QString fav = box.path(QStringLiteral("mydata.txt"));
+    const QByteArray favBytes = test::readBytes(fav);
+    QVERIFY(!favBytes.isEmpty());
+    if (what != QLatin1String("unreadable"))
+        QVERIFY(QFile::remove(fav));
+    const QByteArray favName = QFile::encodeName(fav);
+    if (what == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(fav));
+    } else if (what == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(favName.constData(), 0644), 0);
+    } else if (what == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(box.path(QStringLiteral("gone.txt")), fav));
+    } else if (what == QLatin1String("unreadable")) {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads any file");
+        QVERIFY(QFile::setPermissions(fav, QFile::WriteOwner));
+    } else {
+        QVERIFY(QFile::setPermissions(box.dataDir(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    struct stat before {
+    };
+    const bool existed = ::lstat(favName.constData(), &before) == 0;
+
+    const auto w = box.openMain();
+    const QList<Message> messages = platform::script::takeMessages();
+    QFile::setPermissions(box.dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.contains(fav), qPrintable(messages[0].text));
+    QCOMPARE(messages[0].icon, Icon::Exclamation);
+    QVERIFY(w->lstDorsel->count() > 0);
+    QVERIFY(w->tvwDorsel->topLevelItem(0)->childCount() > 1);
+    QCOMPARE(w->lstDorselFav->count(), 0);
+    QVERIFY(w->FavData.isEmpty());
+    QVERIFY(w->mnuF->isEnabled());
+    QVERIFY(!w->isBusy());
+
+    // Whatever was there is still there, and nothing was written over it.
+    struct stat after {
+    };
+    QCOMPARE(::lstat(favName.constData(), &after) == 0, existed);
+    if (existed) {
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+    }
+    if (what == QLatin1String("unreadable")) {
+        QFile::setPermissions(fav, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(test::readBytes(fav), favBytes);
+    }
 }
 
 void TestStartup::reloadReplacesEverything()

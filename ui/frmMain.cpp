@@ -617,11 +617,17 @@ void frmMain::mnuReload_Click()
 
     SetStatus(QStringLiteral("お気に入りを読み込みます..."));
     FavDataPath = catalog::joinPath(MojiePath, QStringLiteral("mydata.txt"));
+    // Without favourites the collection is still worth showing: a problem
+    // with mydata.txt is said once and the load goes on.
+    QString favProblem;
     if (!catalog::FileExists(FavDataPath)) {
-        SetStatus(QStringLiteral("お気に入りは見つかりませんでした、新規生成します"));
-        const QString err = fileio::rewrite(FavDataPath, QString());
-        if (!err.isEmpty())
-            reportError(err);
+        if (fileio::nothingAt(FavDataPath)) {
+            SetStatus(QStringLiteral("お気に入りは見つかりませんでした、新規生成します"));
+            favProblem = fileio::rewrite(FavDataPath, QString());
+        } else {
+            // Something the user did not choose to lose is there: never write over it.
+            favProblem = fileio::unreadableMessage(FavDataPath);
+        }
     }
 
     auto *root = new QTreeWidgetItem(tvwDorsel, QStringList {QStringLiteral("文字絵データ")});
@@ -665,13 +671,22 @@ void frmMain::mnuReload_Click()
     bool read = readOrReport(TitleIndexPath, TitleIndexText);
     SetStatus(QStringLiteral("文字絵データを読み込みます..."));
     read = read && readOrReport(MojieDataPath, MojieData);
-    SetStatus(QStringLiteral("お気に入りを読み込みます..."));
-    read = read && readOrReport(FavDataPath, FavData);
     if (!read) {
         SetStatus(QString());
         setBusy(false);
         return;
     }
+    SetStatus(QStringLiteral("お気に入りを読み込みます..."));
+    FavData = QString();
+    if (favProblem.isEmpty()) {
+        fileio::ReadResult fav = fileio::readWhole(FavDataPath);
+        if (fav.ok())
+            FavData = std::move(fav.text);
+        else
+            favProblem = fav.error;
+    }
+    if (!favProblem.isEmpty())
+        reportError(favProblem + CrLf + QStringLiteral("お気に入りなしで続けます。"));
 
     SetStatus(QStringLiteral("タイトルインデックスを一覧に登録します..."));
     QStringList titles = catalog::indexTitles(TitleIndexText);

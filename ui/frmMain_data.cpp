@@ -102,14 +102,21 @@ void frmMain::DelMojie(const QString &title)
     // title stays listed.
     records::removeIndexLines(index, title, removed);
     // Memory follows the disk: a text is replaced only once its file holds it.
-    if (!rewriteFile(TitleIndexPath, index))
-        return;
-    if (const QString err = fileio::rewrite(MojieDataPath, data); !err.isEmpty()) {
-        // The record stays, so its index line must stay too: put the old index back.
-        const QString undo = fileio::rewrite(TitleIndexPath, TitleIndexText);
-        if (!undo.isEmpty())
-            TitleIndexText = index;
-        reportError(undo.isEmpty() ? err : err + QStringLiteral("\r\n") + undo);
+    // Both files are written out in full before either is put in place, so a
+    // kill cannot leave the index a step ahead of the collection.
+    int committed = 0;
+    const QString err = fileio::writeTogether(
+        {{TitleIndexPath, index, fileio::Change::Rewrite}, {MojieDataPath, data, fileio::Change::Rewrite}}, &committed);
+    if (!err.isEmpty()) {
+        if (committed == 1) {
+            // The record stays, so its index line must stay too: put the old index back.
+            const QString undo = fileio::rewrite(TitleIndexPath, TitleIndexText);
+            if (!undo.isEmpty())
+                TitleIndexText = index;
+            reportError(undo.isEmpty() ? err : err + QStringLiteral("\r\n") + undo);
+        } else {
+            reportError(err);
+        }
         return;
     }
     TitleIndexText = index;

@@ -10,8 +10,6 @@
 #include "ui/frmMain.h"
 
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -147,22 +145,23 @@ void frmSave::cmdOk_Click()
     }
     const bool collection = optSave[0]->isChecked();
     const QString target = collection ? MojieDataPath : FavDataPath;
-    const qint64 oldSize = QFileInfo(target).size();
     const QString record = records::recordText(title, picture);
-    if (const QString err = fileio::append(target, record, true); !err.isEmpty()) {
-        platform::error(this, err);
-        return;
-    }
-    if (collection) {
-        if (const QString err = fileio::append(TitleIndexPath, title + QStringLiteral("\r\n"), true); !err.isEmpty()) {
-            // A record the index does not list would be saved again on the
-            // next OK; take it back so the files stay as they were.
-            QString message = err;
-            if (!QFile::resize(target, oldSize))
-                message += QStringLiteral("\r\n「%1」には文字絵が書き込まれたままです。").arg(target);
-            platform::error(this, message);
-            return;
+    // The record and its index line go in together: a record the index does
+    // not list would be saved again on the next OK.
+    QList<fileio::Change> changes = {{target, record, fileio::Change::Append}};
+    if (collection)
+        changes.append({TitleIndexPath, title + QStringLiteral("\r\n"), fileio::Change::Append});
+    int committed = 0;
+    if (const QString err = fileio::writeTogether(changes, &committed); !err.isEmpty()) {
+        QString message = err;
+        if (committed > 0) {
+            // Only the index line failed to go in place; memory follows the files.
+            if (m_main)
+                import::appendText(m_main->MojieData, record);
+            message += QStringLiteral("\r\n「%1」には文字絵が書き込まれたままです。").arg(target);
         }
+        platform::error(this, message);
+        return;
     }
     // Deletion and the index rebuild rewrite the files from the in-memory
     // texts; they must not drop this record when the user declines the reload.
