@@ -194,6 +194,7 @@ class TestReliability : public QObject
 
 private slots:
     void nothingLost();
+    void crashSafety_data();
     void crashSafety();
     void readOnly_data();
     void readOnly();
@@ -593,13 +594,26 @@ void TestReliability::nothingLost()
 
 // ---- Crash safety -----------------------------------------------------------
 
+void TestReliability::crashSafety_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("rewrite") << "rewrite";
+    // As a deletion writes the index and the collection.
+    QTest::newRow("index and collection in one step") << "pair";
+    // As a new record or an import adds to the collection.
+    QTest::newRow("append") << "append";
+}
+
 void TestReliability::crashSafety()
 {
+    QFETCH(QString, mode);
     const QString helper = QStringLiteral(KURVEL_TESTS_BIN "/helper_rewrite");
     if (!QFile::exists(helper))
         QFAIL("helper_rewrite is not built; build all targets first");
     const int rounds = fromEnv("KURVEL_CRASH_ROUNDS", Sanitized ? 8 : 16);
     const quint32 seed = quint32(fromEnv("KURVEL_RELIABILITY_SEED", 5151));
+    const bool pair = mode == QLatin1String("pair");
+    const bool appending = mode == QLatin1String("append");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -609,15 +623,31 @@ void TestReliability::crashSafety()
         = codec::encode(codec::decode(readBytes(test::corpusDir() + QStringLiteral("/big/mojidata.txt")))).bytes;
     QVERIFY(oldBytes.size() > 20'000'000);
     // The new version differs from the first byte on and is longer, so any
-    // mix or cut of the two shows.
-    const QString prefix = QStringLiteral("[MojieName=先頭]\r\n新しい版\r\n[END]\r\n");
+    // mix or cut of the two shows. An append adds a record of a few
+    // megabytes, long enough to be struck in the middle of.
+    const QString prefix = appending ? QStringLiteral("[MojieName=追加]\r\n%1[END]\r\n")
+                                           .arg(QStringLiteral("(´・ω・｀)ｼｮﾎﾞｰﾝ\r\n").repeated(200'000))
+                                     : QStringLiteral("[MojieName=先頭]\r\n新しい版\r\n[END]\r\n");
     const QString suffix = QStringLiteral("[MojieName=末尾]\r\n･\r\n[END]\r\n");
     const QByteArray newBytes = sjis(prefix) + oldBytes + sjis(suffix);
+    const QByteArray added = sjis(prefix);
     const QString target = dir.filePath(QStringLiteral("mojidata.txt"));
+    const QString second = dir.filePath(QStringLiteral("mojiname.txt"));
     const QString source = dir.filePath(QStringLiteral("source.txt"));
+    const QString addedFile = dir.filePath(QStringLiteral("added.txt"));
     writeBytes(source, oldBytes);
+    if (appending)
+        writeBytes(addedFile, added);
     writeBytes(target, oldBytes);
+    if (pair)
+        writeBytes(second, "v0\r\n");
     const QString targetDir = QFileInfo(target).absolutePath();
+    QStringList files = {QStringLiteral("mojidata.txt"), QStringLiteral("source.txt")};
+    if (pair)
+        files << QStringLiteral("mojiname.txt");
+    if (appending)
+        files << QStringLiteral("added.txt");
+    files.sort();
 
     QRandomGenerator rand(seed);
     bool holdsNew = false;
@@ -626,7 +656,13 @@ void TestReliability::crashSafety()
     for (int round = 0; round < rounds; ++round) {
         QProcess child;
         // First the version the file does not hold, so that every round changes it.
-        child.start(helper, {target, source, prefix, suffix, holdsNew ? QStringLiteral("0") : QStringLiteral("1")});
+        QStringList args = {target, source, appending ? QString() : prefix, suffix,
+            holdsNew ? QStringLiteral("0") : QStringLiteral("1")};
+        if (pair)
+            args << QStringLiteral("pair:") + second;
+        else if (appending)
+            args << QStringLiteral("append:") + addedFile;
+        child.start(helper, args);
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
         QByteArray out;
         const auto waitFor = [&](auto done) {
@@ -645,7 +681,7 @@ void TestReliability::crashSafety()
                 if (l.startsWith("done "))
                     rewriteMs = qMax(rewriteMs, l.split(' ').value(2).toLongLong());
             rewriteMs = qMax<qint64>(rewriteMs, 1);
-            qInfo("one rewrite of %lld bytes takes about %lld ms", static_cast<long long>(newBytes.size()),
+            qInfo("one %s of %lld bytes takes about %lld ms", qPrintable(mode), static_cast<long long>(newBytes.size()),
                 static_cast<long long>(rewriteMs));
         } else if (round % 4 == 0) {
             // Any moment at all.
@@ -666,19 +702,38 @@ void TestReliability::crashSafety()
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         const QByteArray now = readBytes(target);
-        const bool isOld = now == oldBytes;
-        const bool isNew = !isOld && now == newBytes;
-        QVERIFY2(isOld || isNew,
-            qPrintable(QStringLiteral("round %1: %2 bytes, neither version (old %3, new %4)")
-                           .arg(round)
-                           .arg(now.size())
-                           .arg(oldBytes.size())
-                           .arg(newBytes.size())));
-        holdsNew = isNew;
-        (isNew ? seenNew : seenOld) += 1;
+        if (appending) {
+            // The old text and whole records after it, never a part of one.
+            bool whole = now.startsWith(oldBytes) && (now.size() - oldBytes.size()) % added.size() == 0;
+            for (qsizetype at = oldBytes.size(); whole && at < now.size(); at += added.size())
+                whole = now.mid(at, added.size()) == added;
+            QVERIFY2(whole,
+                qPrintable(QStringLiteral("round %1: %2 bytes, not the old text and whole records")
+                               .arg(round)
+                               .arg(now.size())));
+            const bool grew = now.size() > oldBytes.size();
+            (grew ? seenNew : seenOld) += 1;
+            writeBytes(target, oldBytes);
+        } else {
+            const bool isOld = now == oldBytes;
+            const bool isNew = !isOld && now == newBytes;
+            QVERIFY2(isOld || isNew,
+                qPrintable(QStringLiteral("round %1: %2 bytes, neither version (old %3, new %4)")
+                               .arg(round)
+                               .arg(now.size())
+                               .arg(oldBytes.size())
+                               .arg(newBytes.size())));
+            if (pair) {
+                // The two files always tell of the same version.
+                QCOMPARE(readBytes(second), isNew ? QByteArray("v1\r\n") : QByteArray("v0\r\n"));
+            }
+            holdsNew = isNew;
+            (isNew ? seenNew : seenOld) += 1;
+        }
         // Whatever a killed write leaves behind must not pile up in the folder.
-        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(left, (QStringList {QStringLiteral("mojidata.txt"), QStringLiteral("source.txt")}));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, files);
     }
     qInfo("%d kills: %d left the old version, %d the new; %d in the middle of writing a copy", rounds, seenOld, seenNew,
         midWrite);
