@@ -250,9 +250,16 @@ bool isLeftoverOf(const QString &path, const QStringList &names)
     for (const QString &n : names) {
         if (name.size() != n.size() + 7 || !name.startsWith(n) || name[n.size()] != QLatin1Char('.'))
             continue;
+        // Qt names its copies with six random ASCII letters. A user's own
+        // "mojidata.txt.backup" or ".Backup" has no capital after the first
+        // letter, so such names are left alone; a copy is rarely one of them.
         const QStringView tail = QStringView(name).sliced(n.size() + 1);
-        if (std::all_of(
-                tail.begin(), tail.end(), [](QChar c) { return c.isDigit() || (c.unicode() < 0x80 && c.isLetter()); }))
+        const auto isAscii = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+        const bool letters = std::all_of(tail.begin(), tail.end(), isAscii);
+        const bool lower = std::any_of(tail.begin(), tail.end(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+        const bool innerUpper
+            = std::any_of(tail.begin() + 1, tail.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+        if (letters && lower && innerUpper)
             return true;
     }
     return false;

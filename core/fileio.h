@@ -52,7 +52,7 @@ bool nothingAt(const QString &path);
 QString unreadableMessage(const QString &path);
 
 // Removes what killed writes of the named files may have left in the folder
-// (copies named file + "." + six letters or digits). Returns the removed paths.
+// (copies named file + "." + six random letters). Returns the removed paths.
 QStringList removeLeftovers(const QString &folder, const QStringList &names);
 
 // Is the path such a leftover of one of the names.

@@ -127,7 +127,8 @@ private slots:
 
     void import_data();
     void import();
-    void importOwnCollection();
+    void importOwnFiles_data();
+    void importOwnFiles();
     void importRefused_data();
     void importRefused();
     void importCancelled();
@@ -632,24 +633,49 @@ void TestDataCommands::import()
     QCOMPARE(QDir::currentPath(), m_box->dataDir() + QStringLiteral("/in"));
 }
 
-void TestDataCommands::importOwnCollection()
+void TestDataCommands::importOwnFiles_data()
 {
+    QTest::addColumn<QString>("chosen"); // in the data folder
+    QTest::addColumn<QString>("linkTo"); // when not empty, chosen is a link to this file
+    QTest::newRow("the collection") << "mojidata.txt"
+                                    << "";
+    QTest::newRow("the title index") << "mojiname.txt"
+                                     << "";
+    QTest::newRow("the favourites") << "mydata.txt"
+                                    << "";
+    QTest::newRow("a link to the collection") << "link.txt"
+                                              << "mojidata.txt";
+    QTest::newRow("a copy a killed write left") << "mojidata.txt.aXbYcZ"
+                                                << "";
+}
+
+// Appending the program's own files would double every picture or fill the
+// collection with index lines.
+void TestDataCommands::importOwnFiles()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, linkTo);
     const QByteArray base = recordBytes(QStringLiteral("neko inu kuroneko"));
-    frmMain *w = open(base, indexBytes({QStringLiteral("猫")}), QByteArray());
-    platform::script::fileName(m_box->path(QStringLiteral("mojidata.txt")));
+    const QByteArray index = indexBytes({QStringLiteral("猫"), QStringLiteral("犬"), QStringLiteral("黒猫")});
+    frmMain *w = open(base, index, recordBytes(QStringLiteral("fneko")));
+    const QString path = m_box->path(chosen);
+    if (!linkTo.isEmpty())
+        QVERIFY(QFile::link(m_box->path(linkTo), path));
+    else if (!QFileInfo::exists(path))
+        writeBytes(path, base);
+    const QStringList listed = itemTexts(w->lstDorsel);
+
+    platform::script::fileName(path);
     w->mnuAppend_Click();
 
-    const QStringList twice = {QStringLiteral("犬"), QStringLiteral("犬"), QStringLiteral("黒猫"),
-        QStringLiteral("黒猫"), QStringLiteral("猫"), QStringLiteral("猫")};
-    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), base + base);
-    QStringList listed = itemTexts(w->lstDorsel);
-    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojiname.txt"))), indexBytes(listed));
-    listed.sort();
-    QStringList expected = twice;
-    expected.sort();
-    QCOMPARE(listed, expected);
-    // Lookups keep returning the first copy.
-    QCOMPARE(w->GetMojie(QStringLiteral("猫")), QStringLiteral("  ∧＿∧\r\n （ΦωΦ）\r\n"));
+    const QList<platform::Message> messages = platform::script::takeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, Icon::Exclamation);
+    QVERIFY2(messages[0].text.contains(path), qPrintable(messages[0].text));
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojidata.txt"))), base);
+    QCOMPARE(readBytes(m_box->path(QStringLiteral("mojiname.txt"))), index);
+    QCOMPARE(w->MojieData, codec::decode(base));
+    QCOMPARE(itemTexts(w->lstDorsel), listed);
 }
 
 void TestDataCommands::importRefused_data()

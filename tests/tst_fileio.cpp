@@ -2,11 +2,13 @@
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace kurvel;
 using test::readBytes;
@@ -84,6 +86,12 @@ private slots:
     void appendRefusesReadOnlyFile();
     void unencodableTextIsRefused_data();
     void unencodableTextIsRefused();
+    void writeTogetherAllOrNothing_data();
+    void writeTogetherAllOrNothing();
+    void notRegularFileIsRefused_data();
+    void notRegularFileIsRefused();
+    void leftovers_data();
+    void leftovers();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -297,6 +305,111 @@ void TestFileio::unencodableTextIsRefused()
     QVERIFY(!err.contains(QStringLiteral("U+301C")));
     QVERIFY(err.contains(path));
     QCOMPARE(readBytes(path), OldText);
+}
+
+void TestFileio::writeTogetherAllOrNothing_data()
+{
+    QTest::addColumn<QString>("broken"); // what is wrong with the second file
+    QTest::newRow("both fine") << "";
+    QTest::newRow("second is read-only") << "read-only";
+    QTest::newRow("second is a folder") << "folder";
+    QTest::newRow("second text cannot be encoded") << "unencodable";
+}
+
+// The first file is only put in place once the second is ready too.
+void TestFileio::writeTogetherAllOrNothing()
+{
+    QFETCH(QString, broken);
+    const QString index = file(QStringLiteral("mojiname.txt"));
+    const QString data = file(QStringLiteral("mojidata.txt"));
+    const QByteArray indexBefore = sjis(QStringLiteral("猫\r\n犬\r\n"));
+    writeBytes(index, indexBefore);
+    QString text = QStringLiteral("[MojieName=犬]\r\n∪・ω・∪\r\n[END]\r\n");
+    if (broken == QLatin1String("folder")) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("mojidata.txt")));
+    } else {
+        writeBytes(data, OldText);
+        if (broken == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(data, QFile::ReadOwner));
+        if (broken == QLatin1String("unencodable"))
+            text += QStringLiteral("☃");
+    }
+    int committed = -1;
+    const QString err = fileio::writeTogether(
+        {{index, QStringLiteral("犬\r\n"), fileio::Change::Rewrite}, {data, text, fileio::Change::Append}}, &committed);
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner);
+    if (broken.isEmpty()) {
+        QCOMPARE(err, QString());
+        QCOMPARE(committed, 2);
+        QCOMPARE(readBytes(index), sjis(QStringLiteral("犬\r\n")));
+        QCOMPARE(readBytes(data), OldText + sjis(text));
+        return;
+    }
+    QVERIFY2(err.contains(data), qPrintable(err));
+    QCOMPARE(committed, 0);
+    QCOMPARE(readBytes(index), indexBefore);
+    if (broken != QLatin1String("folder"))
+        QCOMPARE(readBytes(data), OldText);
+    QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList {QStringLiteral("mojidata.txt"), QStringLiteral("mojiname.txt")}));
+}
+
+void TestFileio::notRegularFileIsRefused_data()
+{
+    QTest::addColumn<bool>("appending");
+    QTest::newRow("rewrite") << false;
+    QTest::newRow("append") << true;
+}
+
+// A FIFO where a data file should be is not ours to replace, and reading it
+// would wait forever.
+void TestFileio::notRegularFileIsRefused()
+{
+    QFETCH(bool, appending);
+    const QString path = file(QStringLiteral("mydata.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    const QString err = appending ? fileio::append(path, QStringLiteral("猫\r\n"), true)
+                                  : fileio::rewrite(path, QStringLiteral("猫"));
+    QVERIFY2(err.contains(path), qPrintable(err));
+    QVERIFY(err.contains(QStringLiteral("通常のファイルではありません")));
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+    QVERIFY(!fileio::nothingAt(path));
+    QVERIFY(fileio::unreadableMessage(path).contains(QStringLiteral("通常のファイルではありません")));
+}
+
+void TestFileio::leftovers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("copy of the collection") << "mojidata.txt.aXbYcZ" << true;
+    QTest::newRow("copy of the favourites") << "mydata.txt.QwErTy" << true;
+    QTest::newRow("copy of the index") << "mojiname.txt.ABCDEf" << true;
+    QTest::newRow("the collection itself") << "mojidata.txt" << false;
+    QTest::newRow("a user's backup") << "mojidata.txt.backup" << false;
+    QTest::newRow("a user's backup, capitalised") << "mojidata.txt.Backup" << false;
+    QTest::newRow("capitals only") << "mojidata.txt.BACKUP" << false;
+    QTest::newRow("seven letters") << "mojidata.txt.aXbYcZd" << false;
+    QTest::newRow("five letters") << "mojidata.txt.aXbYc" << false;
+    QTest::newRow("a digit") << "mojidata.txt.aXbYc1" << false;
+    QTest::newRow("another file's copy") << "tree.txt.aXbYcZ" << false;
+    QTest::newRow("another name ending alike") << "xmojidata.txt.aXbYcZ" << false;
+}
+
+// A kill while a copy was being written leaves it when the file system
+// cannot make unnamed files; the next start takes it away.
+void TestFileio::leftovers()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+    const QString path = file(name);
+    writeBytes(path, OldText);
+    const QStringList names
+        = {QStringLiteral("mojidata.txt"), QStringLiteral("mojiname.txt"), QStringLiteral("mydata.txt")};
+    QCOMPARE(fileio::isLeftoverOf(path, names), removed);
+    const QStringList gone = fileio::removeLeftovers(m_dir->path(), names);
+    QCOMPARE(gone, removed ? QStringList {path} : QStringList {});
+    QCOMPARE(QFileInfo::exists(path), !removed);
 }
 
 QTEST_GUILESS_MAIN(TestFileio)

@@ -122,6 +122,7 @@ private slots:
     void missingFavouritesCreatedEmpty();
     void unusableFavourites_data();
     void unusableFavourites();
+    void leftoverCopiesRemovedAtStart();
     void reloadReplacesEverything();
     void brokenTreeTxt_data();
     void brokenTreeTxt();
@@ -389,6 +390,20 @@ void TestStartup::unusableFavourites()
         QFile::setPermissions(fav, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(test::readBytes(fav), favBytes);
     }
+}
+
+void TestStartup::leftoverCopiesRemovedAtStart()
+{
+    test::Sandbox box;
+    const QString leftover = box.path(QStringLiteral("mojidata.txt.aXbYcZ"));
+    const QString backup = box.path(QStringLiteral("mojidata.txt.backup"));
+    test::writeBytes(leftover, test::readBytes(box.path(QStringLiteral("mojidata.txt"))));
+    test::writeBytes(backup, "kept");
+    const auto w = box.openMain();
+    QVERIFY(platform::script::takeMessages().isEmpty());
+    QVERIFY(!QFileInfo::exists(leftover));
+    QCOMPARE(test::readBytes(backup), QByteArray("kept"));
+    QVERIFY(w->lstDorsel->count() > 0);
 }
 
 void TestStartup::reloadReplacesEverything()

@@ -33,6 +33,8 @@ constexpr int KeyRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 
 const QString CrLf = QStringLiteral("\r\n");
+const QStringList DataFileNames
+    = {QStringLiteral("mojidata.txt"), QStringLiteral("mojiname.txt"), QStringLiteral("mydata.txt")};
 
 QIcon image(const QString &key)
 {
@@ -409,6 +411,8 @@ void frmMain::Form_Load()
     }
     show();
     Form_Resize();
+    // Copies a killed write left behind would otherwise stay for good.
+    fileio::removeLeftovers(MojiePath, DataFileNames);
     mnuReload_Click();
 }
 

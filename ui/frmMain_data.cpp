@@ -150,6 +150,17 @@ void frmMain::mnuAppend_Click()
     if (path.isEmpty())
         return;
 
+    // The collection appended to itself would double every picture.
+    const QString chosen = QFileInfo(path).canonicalFilePath();
+    for (const QString &own : {MojieDataPath, TitleIndexPath, FavDataPath}) {
+        const bool same = !chosen.isEmpty() && chosen == QFileInfo(own).canonicalFilePath();
+        const bool leftover = QFileInfo(path).absolutePath() == QFileInfo(own).absolutePath()
+            && fileio::isLeftoverOf(path, {QFileInfo(own).fileName()});
+        if (same || leftover) {
+            reportError(QStringLiteral("ファイル「%1」は文字絵データ自身のファイルのため、追加できません。").arg(path));
+            return;
+        }
+    }
     const import::Prepared prepared = import::prepare(path);
     if (!prepared.ok()) {
         reportError(prepared.error);
