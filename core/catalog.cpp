@@ -47,6 +47,7 @@ struct Field {
     QString value;
     int line = 1;
     bool blankLine = false; // an empty field that is a whole line of nothing
+    bool unclosed = false; // a quote opened and never closed
 };
 
 bool isBlank(QChar c)
@@ -98,6 +99,8 @@ QList<Field> splitFields(const QString &text)
             f.value = text.mid(start, pos - start);
             if (pos < n)
                 ++pos; // the closing quote
+            else
+                f.unclosed = true;
             // Whatever follows the closing quote up to the delimiter is dropped.
             while (pos < n && text.at(pos) != QLatin1Char(',') && !isLineEnd(text.at(pos)))
                 ++pos;
@@ -143,6 +146,13 @@ TreeParse refuse(int line, const QString &what)
 TreeParse parseTree(const QString &text)
 {
     const QList<Field> fields = splitFields(text);
+    // A quote left open takes the rest of the file into one field, and every
+    // count after it would blame the wrong line.
+    for (const Field &f : fields)
+        if (f.unclosed)
+            return refuse(f.line,
+                QStringLiteral(
+                    "この行で開いた引用符（\"）が閉じられていません。ファイルの終わりまでが1つの項目になります。"));
     TreeParse result;
     QHash<QString, int> keyLines;
     for (qsizetype i = 0; i < fields.size(); i += 2) {

@@ -235,6 +235,10 @@ void TestCatalog::parseTreeRefuses_data()
     QTest::newRow("lines counted through a quoted line end") << "\"A\r\nB\",猫\r\nC\r\n"
                                                              << 3 << QStringList {"3行目", "「C」"};
     QTest::newRow("lone CR and LF count as lines") << "A,猫\nB,犬\rC\r\n" << 3 << QStringList {"3行目", "「C」"};
+    QTest::newRow("quote never closed: where it opens") << "A,猫\r\nB,\"犬\r\nC,鳥\r\nD,魚\r\n"
+                                                        << 2 << QStringList {"2行目", "引用符", "閉じられていません"};
+    QTest::newRow("quote never closed, even field count") << "A,猫\r\nB,犬\r\n\"C,鳥\r\n"
+                                                          << 3 << QStringList {"3行目", "引用符"};
 }
 
 void TestCatalog::parseTreeRefuses()
