@@ -445,6 +445,18 @@ QString Run::remove(QString &what)
         m_index = index;
     }
     what += QStringLiteral(" (%1 removed)").arg(removed);
+    if (tab != 0 && pick(3) == 0) {
+        // Delete again at once: the entry left its list and nothing else was
+        // chosen, so nothing more may go.
+        if (const QString err = checkFiles(false); !err.isEmpty())
+            return err;
+        what += QStringLiteral(", Delete again");
+        platform::script::answer(Answer::Ok);
+        m_w.mnuDelete_Click();
+        const QList<platform::Message> again = platform::script::takeMessages();
+        if (again.size() != 2 || again[1].text != QStringLiteral("何も選ばれていません"))
+            return QStringLiteral("second Delete: messages %1").arg(briefMessageList(again));
+    }
     return checkFiles(false);
 }
 
