@@ -1,34 +1,14 @@
 #include "store/import.h"
 
 #include "core/codec.h"
+#include "core/encoding.h"
 #include "core/platform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <algorithm>
 
 namespace kurvel::import {
-namespace {
-
-// Text that holds non-ASCII bytes and is valid UTF-8 throughout is taken for
-// UTF-8: CP932 text of any length almost never is.
-bool decodeUtf8WithNonAscii(const QByteArray &bytes, QString *text)
-{
-    const bool nonAscii = std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; });
-    if (!nonAscii)
-        return false;
-    // The decoder converts only when its result is read, so read it before asking.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString decoded = utf8(bytes);
-    if (utf8.hasError())
-        return false;
-    *text = std::move(decoded);
-    return true;
-}
-
-} // namespace
 
 QString unencodable(QStringView text)
 {
@@ -54,27 +34,15 @@ void appendText(QString &text, const QString &added)
 Prepared prepareBytes(const QByteArray &bytes, const QString &path)
 {
     Prepared p;
-    QString text;
-    bool converted = true;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.sliced(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder d(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        text = d.decode(bytes.sliced(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder d(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
-        text = d.decode(bytes.sliced(2));
-    } else if (!decodeUtf8WithNonAscii(bytes, &text)) {
-        converted = false;
-        text = codec::decode(bytes);
-    }
-    if (converted) {
+    const encoding::Kind kind = encoding::detect(bytes);
+    QString text = encoding::decode(bytes, kind);
+    if (kind != encoding::Kind::Cp932) {
         text = codec::mapInputVariants(text);
         const QString bad = unencodable(text);
         if (!bad.isEmpty()) {
-            p.error
-                = QStringLiteral("ファイル「%1」にはShift-JISで保存できない文字があるため、追加しませんでした。\r\n%2")
-                      .arg(path, codec::describeCharacters(bad));
+            p.error = QStringLiteral(
+                "ファイル「%1」（%2）にはShift-JISで保存できない文字があるため、追加しませんでした。\r\n%3")
+                          .arg(path, encoding::name(kind), codec::describeCharacters(bad));
             return p;
         }
     }

@@ -22,9 +22,9 @@ QString unencodable(QStringView text);
 // of its text held in memory.
 void appendText(QString &text, const QString &added);
 
-// Reads the chosen file. Files with a UTF-8 or UTF-16 byte order mark, and
-// valid UTF-8 that is not plain ASCII, are converted; everything else is taken
-// as CP932. Characters CP932 cannot hold refuse the import.
+// Reads the chosen file. Files encoding::detect finds to be UTF-8 or UTF-16
+// are converted; everything else is taken as CP932.
+// Characters CP932 cannot hold refuse the import.
 Prepared prepare(const QString &path);
 Prepared prepareBytes(const QByteArray &bytes, const QString &path);
 

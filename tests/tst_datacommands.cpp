@@ -577,6 +577,11 @@ void TestDataCommands::import_data()
     QTest::newRow("CP932 with foreign bytes kept as they are")
         << base << recordBytes(QStringLiteral("raw")) << base + recordBytes(QStringLiteral("raw"))
         << QStringList {QStringLiteral("壊"), QStringLiteral("犬"), QStringLiteral("猫")};
+    // ﾎｰﾑｽ is CE B0 D1 BD in CP932, so the whole file is valid UTF-8 as well.
+    const QByteArray kana = sjis(record(QStringLiteral("ﾎｰﾑｽ"), QStringLiteral("ﾎｰﾑｽ\r\n")));
+    QTest::newRow("CP932 half-width katakana that is valid UTF-8 too")
+        << base << kana << base + kana
+        << QStringList {QStringLiteral("ﾎｰﾑｽ"), QStringLiteral("犬"), QStringLiteral("猫")};
     QTest::newRow("file without final CR LF appended as it is")
         << base << sjis(QStringLiteral("[MojieName=新]\r\nx\r\n[END]"))
         << base + sjis(QStringLiteral("[MojieName=新]\r\nx\r\n[END]")) << withNew;

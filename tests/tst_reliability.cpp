@@ -227,6 +227,7 @@ private:
     QString randomText(const QString &chars, int minLen, int maxLen);
     QString randomTitle();
     QString randomPicture();
+    QString lookalikeText(int minLen, int maxLen);
 
     QString newRecord(QString &what);
     QString remove(QString &what);
@@ -275,6 +276,24 @@ QString Run::randomPicture()
         lines << randomText(BodyChars, 0, 24);
     QString p = lines.join(QStringLiteral("\r\n"));
     return p.isEmpty() ? QStringLiteral("・") : p;
+}
+
+QString Run::lookalikeText(int minLen, int maxLen)
+{
+    // Half-width katakana pairs whose CP932 bytes are one UTF-8 character
+    // (ﾂｰ is C2 B0, °), between ASCII: text that is valid UTF-8 throughout.
+    static const QString Ascii = QStringLiteral(" |/\\_^()'.:;,aA1");
+    QString out;
+    const int len = minLen + pick(maxLen - minLen + 1);
+    for (int i = 0; i < len; ++i) {
+        if (pick(3) == 0) {
+            out += Ascii.at(pick(int(Ascii.size())));
+        } else {
+            out += QChar(char16_t(0xFF82 + pick(30))); // ﾂ..ﾟ, C2-DF
+            out += QChar(char16_t(0xFF61 + pick(31))); // ｡..ｿ, A1-BF
+        }
+    }
+    return out;
 }
 
 QString Run::step(int n)
@@ -462,15 +481,30 @@ QString Run::remove(QString &what)
 
 QString Run::import(QString &what)
 {
+    const int encoding = pick(5);
+    const char *names[] = {"CP932", "UTF-8", "UTF-8 BOM", "UTF-16 LE", "CP932 that is valid UTF-8"};
+    const bool lookalike = encoding == 4;
     QString text;
     const int count = pick(4);
-    for (int i = 0; i < count; ++i)
-        text += QStringLiteral("[MojieName=%1]\r\n%2\r\n[END]\r\n").arg(randomTitle(), randomPicture());
+    for (int i = 0; i < count; ++i) {
+        QString title = lookalike ? lookalikeText(1, 6) : randomTitle();
+        QString picture;
+        if (lookalike) {
+            QStringList lines;
+            for (int n = 1 + pick(4); n > 0; --n)
+                lines << lookalikeText(1, 16);
+            picture = lines.join(QStringLiteral("\r\n"));
+        } else {
+            picture = randomPicture();
+        }
+        if (title.trimmed().isEmpty())
+            title = QStringLiteral("ﾂｰ");
+        text += QStringLiteral("[MojieName=%1]\r\n%2\r\n[END]\r\n").arg(title, picture);
+    }
     QByteArray bytes;
-    const int encoding = pick(4);
-    const char *names[] = {"CP932", "UTF-8", "UTF-8 BOM", "UTF-16 LE"};
     switch (encoding) {
     case 0:
+    case 4:
         bytes = sjis(text);
         break;
     case 1:
