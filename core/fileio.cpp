@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
@@ -60,21 +61,47 @@ QString unencodableMessage(const QString &path, const QString &chars)
         .arg(path, codec::describeCharacters(chars));
 }
 
+QString readBytes(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotOpen(path, file.errorString());
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *bytes = QByteArray();
+        return QStringLiteral("ファイル「%1」を読み込めませんでした。\r\n%2").arg(path, file.errorString());
+    }
+    return {};
+}
+
 ReadResult readWhole(const QString &path)
 {
     ReadResult r;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.error = cannotOpen(path, file.errorString());
-        return r;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        r.error = QStringLiteral("ファイル「%1」を読み込めませんでした。\r\n%2").arg(path, file.errorString());
-        return r;
-    }
-    r.text = codec::decode(bytes);
+    QByteArray bytes;
+    r.error = readBytes(path, &bytes);
+    if (r.ok())
+        r.text = codec::decode(bytes);
     return r;
+}
+
+namespace {
+
+QHash<QString, QString> &unwritten()
+{
+    static QHash<QString, QString> files; // absolute path -> why
+    return files;
+}
+
+} // namespace
+
+void keepUnwritten(const QString &path, const QString &why)
+{
+    unwritten().insert(QFileInfo(path).absoluteFilePath(), why);
+}
+
+void forgetUnwritten()
+{
+    unwritten().clear();
 }
 
 QString writeAll(QIODevice &device, const QByteArray &bytes, const QString &path)
@@ -140,10 +167,12 @@ struct Pending {
 
 QString prepare(const Change &change, Pending &pending)
 {
+    const QFileInfo info(change.path);
+    if (const auto kept = unwritten().constFind(info.absoluteFilePath()); kept != unwritten().constEnd())
+        return cannotWrite(change.path, kept.value());
     const codec::Encoded enc = codec::encode(change.text);
     if (!enc.ok())
         return unencodableMessage(change.path, enc.unencodable);
-    const QFileInfo info(change.path);
     if (info.exists() && !info.isFile())
         return cannotWrite(change.path, NotRegularReason);
     if (isReadOnly(change.path))

@@ -18,6 +18,14 @@ struct ReadResult {
 
 ReadResult readWhole(const QString &path);
 
+// The file's bytes as they are; what went wrong, empty on success.
+QString readBytes(const QString &path, QByteArray *bytes);
+
+// A file the user chose to keep in another form than the program writes:
+// until forgetUnwritten(), every change to it is refused, saying why.
+void keepUnwritten(const QString &path, const QString &why);
+void forgetUnwritten();
+
 // One file's new content: the whole text, or text added at its end. With
 // startOnNewLine, an append puts a CR LF first when the file is not empty and
 // does not already end with one, so an appended record marker always starts

@@ -196,12 +196,11 @@ void TestDataCommands::rebuild_data()
         << sjis(QStringLiteral("[MojieName=]\r\n本文\r\n[END]\r\n")) << QStringList {""} << QByteArray("\r\n");
     QTest::newRow("bare marker line has no title and is skipped")
         << a + sjis(QStringLiteral("[MojieName=\r\n本文\r\n[END]\r\n")) << QStringList {"a"} << QByteArray("a\r\n");
-    QTest::newRow("LF only: the whole text is one line")
-        << QByteArray("[MojieName=a]\nA\n[END]\n[MojieName=b]\nB\n[END]\n")
-        << QStringList {"a]\nA\n[END]\n[MojieName=b]\nB\n[END]"}
-        << QByteArray("a]\nA\n[END]\n[MojieName=b]\nB\n[END]\r\n");
-    QTest::newRow("LF only, not starting with a marker: nothing")
-        << QByteArray("x\n[MojieName=a]\nA\n[END]\n") << QStringList {} << QByteArray();
+    // The load offers to convert such a file; declined, it is still read by its lines.
+    QTest::newRow("LF only, conversion declined") << QByteArray("[MojieName=a]\nA\n[END]\n[MojieName=b]\nB\n[END]\n")
+                                                  << QStringList {"a", "b"} << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF only, not starting with a marker, conversion declined")
+        << QByteArray("x\n[MojieName=a]\nA\n[END]\n") << QStringList {"a"} << QByteArray("a\r\n");
     QTest::newRow("lone CR does not split")
         << QByteArray("[MojieName=a]\rA\r\n[END]\r\n") << QStringList {"a]\r"} << QByteArray("a]\r\r\n");
     QTest::newRow("bytes that are no CP932 character come back unchanged")

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -123,6 +124,8 @@ private slots:
     void unusableFavourites_data();
     void unusableFavourites();
     void leftoverCopiesRemovedAtStart();
+    void dataFileInAnotherForm_data();
+    void dataFileInAnotherForm();
     void reloadReplacesEverything();
     void brokenTreeTxt_data();
     void brokenTreeTxt();
@@ -404,6 +407,101 @@ void TestStartup::leftoverCopiesRemovedAtStart()
     QVERIFY(!QFileInfo::exists(leftover));
     QCOMPARE(test::readBytes(backup), QByteArray("kept"));
     QVERIFY(w->lstDorsel->count() > 0);
+}
+
+void TestStartup::dataFileInAnotherForm_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("named"); // what the question says was found
+    QTest::addColumn<bool>("convert");
+    QTest::newRow("collection in UTF-8, converted") << "mojidata.txt"
+                                                    << "utf8"
+                                                    << "UTF-8" << true;
+    QTest::newRow("collection in UTF-8, kept") << "mojidata.txt"
+                                               << "utf8"
+                                               << "UTF-8" << false;
+    QTest::newRow("index in UTF-16, converted") << "mojiname.txt"
+                                                << "utf16"
+                                                << "UTF-16" << true;
+    QTest::newRow("index with a byte order mark, kept") << "mojiname.txt"
+                                                        << "utf8bom"
+                                                        << "UTF-8" << false;
+    QTest::newRow("favourites with LF line ends, converted") << "mydata.txt"
+                                                             << "lf"
+                                                             << "LF" << true;
+    QTest::newRow("favourites with LF line ends, kept") << "mydata.txt"
+                                                        << "lf"
+                                                        << "LF" << false;
+}
+
+// A data file another editor saved in its own form is named, offered a
+// conversion with the original kept, and never written in a form it is not in.
+void TestStartup::dataFileInAnotherForm()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, form);
+    QFETCH(QString, named);
+    QFETCH(bool, convert);
+
+    const QString texts[] = {QStringLiteral("[MojieName=猫]\r\n（=・ω・=）〜\r\n[END]\r\n"
+                                            "[MojieName=犬]\r\n∪・ω・∪\r\n[END]\r\n"),
+        QStringLiteral("猫\r\n犬\r\n"), QStringLiteral("[MojieName=鳥]\r\nﾋﾟﾖ\r\n[END]\r\n")};
+    const QString names[]
+        = {QStringLiteral("mojidata.txt"), QStringLiteral("mojiname.txt"), QStringLiteral("mydata.txt")};
+    test::Sandbox box;
+    QByteArray original;
+    for (int i = 0; i < 3; ++i) {
+        QByteArray bytes = test::sjis(codec::mapInputVariants(texts[i]));
+        if (names[i] == file) {
+            if (form == QLatin1String("utf8"))
+                bytes = texts[i].toUtf8();
+            else if (form == QLatin1String("utf8bom"))
+                bytes = "\xEF\xBB\xBF" + texts[i].toUtf8();
+            else if (form == QLatin1String("utf16"))
+                bytes = QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(texts[i]));
+            else
+                bytes.replace("\r\n", "\n");
+            original = bytes;
+        }
+        test::writeBytes(box.path(names[i]), bytes);
+    }
+    const QString path = box.path(file);
+
+    platform::script::answer(convert ? Answer::Yes : Answer::No);
+    const auto w = box.openMain();
+    QList<Message> messages = platform::script::takeMessages();
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages[0].buttons, Buttons::YesNo);
+    QVERIFY2(messages[0].text.contains(path), qPrintable(messages[0].text));
+    QVERIFY2(messages[0].text.contains(named), qPrintable(messages[0].text));
+    QCOMPARE(messages.size(), convert ? 2 : 1); // converted: where the original went
+
+    // The lists read right either way.
+    QCOMPARE(itemTexts(w->lstDorsel).size(), 2);
+    QCOMPARE(itemTexts(w->lstDorselFav), QStringList {QStringLiteral("鳥")});
+    QCOMPARE(w->GetMojie(QStringLiteral("猫")), QStringLiteral("（=・ω・=）～\r\n"));
+
+    const QString backup = path + QStringLiteral(".bak");
+    if (convert) {
+        QVERIFY2(messages[1].text.contains(backup), qPrintable(messages[1].text));
+        QCOMPARE(test::readBytes(backup), original);
+        const int which = file == names[0] ? 0 : file == names[1] ? 1 : 2;
+        QCOMPARE(test::readBytes(path), test::sjis(codec::mapInputVariants(texts[which])));
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(backup));
+    // Deleting from the kept file is refused, and it keeps every byte.
+    const bool fav = file == QLatin1String("mydata.txt");
+    w->sstView->setCurrentIndex(fav ? 2 : 1);
+    QListWidget *list = fav ? w->lstDorselFav : w->lstDorsel;
+    list->setCurrentRow(0);
+    platform::script::answer(Answer::Ok);
+    w->mnuDelete_Click();
+    messages = platform::script::takeMessages();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[1].text.contains(path), qPrintable(messages[1].text));
+    QCOMPARE(test::readBytes(path), original);
 }
 
 void TestStartup::reloadReplacesEverything()

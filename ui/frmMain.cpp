@@ -2,6 +2,8 @@
 
 #include "core/aplMain.h"
 #include "core/catalog.h"
+#include "core/codec.h"
+#include "core/dataform.h"
 #include "core/fileio.h"
 #include "core/platform.h"
 #include "ui/WebPreview.h"
@@ -508,6 +510,44 @@ bool frmMain::rewriteFile(const QString &path, const QString &text)
     return false;
 }
 
+QString frmMain::readDataFile(const QString &path, QString &into)
+{
+    QByteArray bytes;
+    if (const QString err = fileio::readBytes(path, &bytes); !err.isEmpty())
+        return err;
+    const dataform::Form form = dataform::detect(bytes);
+    if (form.isNative()) {
+        into = codec::decode(bytes);
+        return {};
+    }
+    into = dataform::toText(bytes, form);
+    bytes = QByteArray();
+    const QString found = form.describe();
+    const QString question = QStringLiteral("ファイル「%1」は%2で保存されています。\r\n"
+                                            "Kurvelのデータファイルは、Shift-JISで改行がCR LFのテキストです。\r\n"
+                                            "Shift-JIS、CR LFに変換しますか？（元のファイルは控えとして残します）")
+                                 .arg(path, found);
+    if (platform::ask(
+            this, question, platform::Buttons::YesNo, platform::Icon::Exclamation, QString(), platform::Answer::No)
+        == platform::Answer::Yes) {
+        QString backup;
+        const QString err = dataform::convert(path, into, &backup);
+        if (err.isEmpty()) {
+            platform::ask(this,
+                QStringLiteral("「%1」を変換しました。元のファイルは「%2」として残しました。").arg(path, backup),
+                platform::Buttons::Ok, platform::Icon::Information);
+            return {};
+        }
+        reportError(err);
+    }
+    // Shown as it is, never written in a form it is not in.
+    fileio::keepUnwritten(path,
+        QStringLiteral("このファイルは%1のため、Kurvelでは書き込みません。"
+                       "読み込み直すとShift-JIS、CR LFに変換できます。")
+            .arg(found));
+    return {};
+}
+
 // ---- Catalogue --------------------------------------------------------------
 
 void frmMain::SetStatus(const QString &text)
@@ -660,16 +700,14 @@ void frmMain::mnuReload_Click()
         AddItem(item.Key, item.Text);
     AddItem(QStringLiteral("ETC"), QStringLiteral("その他"));
 
+    fileio::forgetUnwritten();
     const auto readOrReport = [this](const QString &path, QString &into) {
         // Let go of the old text first, so a reload never holds two copies.
         into = QString();
-        fileio::ReadResult r = fileio::readWhole(path);
-        if (!r.ok()) {
-            reportError(r.error);
-            return false;
-        }
-        into = std::move(r.text);
-        return true;
+        const QString err = readDataFile(path, into);
+        if (!err.isEmpty())
+            reportError(err);
+        return err.isEmpty();
     };
     SetStatus(QStringLiteral("タイトルインデックスを読み込みます..."));
     bool read = readOrReport(TitleIndexPath, TitleIndexText);
@@ -682,13 +720,8 @@ void frmMain::mnuReload_Click()
     }
     SetStatus(QStringLiteral("お気に入りを読み込みます..."));
     FavData = QString();
-    if (favProblem.isEmpty()) {
-        fileio::ReadResult fav = fileio::readWhole(FavDataPath);
-        if (fav.ok())
-            FavData = std::move(fav.text);
-        else
-            favProblem = fav.error;
-    }
+    if (favProblem.isEmpty())
+        favProblem = readDataFile(FavDataPath, FavData);
     if (!favProblem.isEmpty())
         reportError(favProblem + CrLf + QStringLiteral("お気に入りなしで続けます。"));
 

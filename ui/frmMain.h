@@ -145,6 +145,9 @@ private:
     int py(double twips) const;
     void reportError(const QString &message);
     bool rewriteFile(const QString &path, const QString &text);
+    // Reads a data file into the text; one in another form is offered a
+    // conversion. What went wrong, empty on success.
+    QString readDataFile(const QString &path, QString &into);
     void removeSelectedEntry(QListWidget *list, QString *title);
     QTreeWidgetItem *findNode(const QString &key) const;
     // Sorts the titles as the list shows them and puts them in its place.
