@@ -16,8 +16,14 @@ constexpr char16_t EscapeBase = 0xF700;
 QString decode(QByteArrayView bytes);
 
 struct Encoded {
-    QByteArray bytes;
-    QString unencodable; // each character CP932 cannot hold, once, in order of first occurrence
+    QByteArray bytes; // empty unless ok()
+    // Each character that would not read back as itself, once, in order of
+    // first occurrence: those CP932 does not hold (ICU's converter writes a
+    // few of them as a look-alike, U+F86F as the code of №), surrogates, and
+    // escapes that would join their neighbours into a character. Taken as
+    // replaced by ASCII, a character reference say, so that the text with
+    // every one of them so replaced encodes.
+    QString unencodable;
     bool ok() const { return unencodable.isEmpty(); }
 };
 Encoded encode(QStringView text);
