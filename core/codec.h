@@ -26,6 +26,12 @@ struct Encoded {
     QString unencodable;
     bool ok() const { return unencodable.isEmpty(); }
 };
+// Some codes read as a character whose own code is another one; encode writes
+// that one, as Windows does. These 398, ranges running through the trail
+// bytes (40-7E, 80-FC) and on into the next row:
+//   8790-8792 8795-8797 879A-879C   NEC row 13 copies of row 2 symbols
+//   ED40-EEEC EEEF-EEFC             NEC-selected IBM extensions (EEF9 is ￢, written 81CA)
+//   FA4A-FA54 FA58-FA5B             IBM copies of row 13 and row 2 characters
 Encoded encode(QStringView text);
 
 // The JIS-style characters Linux input methods produce, replaced by the

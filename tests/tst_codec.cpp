@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -133,6 +134,7 @@ private slots:
     void everyCodeUnitReadsBackOrIsNamed();
     void duplicateCodes_data();
     void duplicateCodes();
+    void duplicateCodesAreTheListedOnes();
     void randomBytesRoundTrip();
     void corpusRoundTrip_data();
     void corpusRoundTrip();
@@ -377,6 +379,39 @@ void TestCodec::duplicateCodes()
     QCOMPARE(codec::encode(text).bytes.toHex(), written.toHex());
     // The preferred code itself is stable.
     QCOMPARE(codec::encode(codec::decode(written)).bytes.toHex(), written.toHex());
+}
+
+void TestCodec::duplicateCodesAreTheListedOnes()
+{
+    // The list in codec.h; a range runs through the trail bytes into the next row.
+    struct Range {
+        int first, last;
+    };
+    constexpr Range listed[] = {{0x8790, 0x8792}, {0x8795, 0x8797}, {0x879A, 0x879C}, {0xED40, 0xEEEC},
+        {0xEEEF, 0xEEFC}, {0xFA4A, 0xFA54}, {0xFA58, 0xFA5B}};
+    QStringList unlisted, notDuplicates;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead <= 0xDF)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const int code = lead << 8 | trail;
+            const QByteArray bytes = QByteArray(1, char(lead)) + char(trail);
+            const QString text = codec::decode(bytes);
+            const codec::Encoded enc = codec::encode(text);
+            QVERIFY2(enc.ok() && codec::decode(enc.bytes) == text, qPrintable(QString::number(code, 16)));
+            const bool moved = enc.bytes != bytes;
+            const bool inList = std::any_of(
+                std::begin(listed), std::end(listed), [&](Range r) { return code >= r.first && code <= r.last; });
+            if (moved && !inList)
+                unlisted << QString::number(code, 16);
+            if (!moved && inList)
+                notDuplicates << QString::number(code, 16);
+        }
+    }
+    QCOMPARE(unlisted.join(QLatin1Char(' ')), QString());
+    QCOMPARE(notDuplicates.join(QLatin1Char(' ')), QString());
 }
 
 void TestCodec::randomBytesRoundTrip()
