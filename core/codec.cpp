@@ -1,8 +1,11 @@
 #include "core/codec.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
+#include <array>
+#include <bitset>
 #include <vector>
 
 namespace kurvel::codec {
@@ -131,37 +134,9 @@ void decodeWellFormed(QStringDecoder &decoder, const uchar *p, qsizetype n, QStr
     pos += out - start;
 }
 
-// Encodes text free of escapes, swapped control codes, surrogates and input
-// variants. On failure names each character the code page cannot hold.
-bool encodeClean(QStringView text, QByteArray &out, QStringList &unencodable)
-{
-    if (text.isEmpty())
-        return true;
-    QStringEncoder encoder(CodePage);
-    const QByteArray bytes = encoder(text);
-    if (!encoder.hasError()) {
-        if (out.isEmpty())
-            out = bytes; // shared, not copied: a whole file is usually one run
-        else
-            out += bytes;
-        return true;
-    }
-    // Halve until the characters at fault are found; the order of the
-    // halves keeps them in order of occurrence.
-    if (text.size() == 1) {
-        if (!unencodable.contains(text))
-            unencodable << text.toString();
-        return false;
-    }
-    const qsizetype half = text.size() / 2;
-    const bool left = encodeClean(text.first(half), out, unencodable);
-    const bool right = encodeClean(text.sliced(half), out, unencodable);
-    return left && right;
-}
-
-} // namespace
-
-QString decode(QByteArrayView bytes)
+// Looking the converter up by name costs more than decoding a few bytes, so a
+// caller that decodes many small pieces brings its own.
+QString decodeWith(QStringDecoder &decoder, QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
@@ -199,9 +174,8 @@ QString decode(QByteArrayView bytes)
 
     // Decoded straight into the string, so a 30 MB file needs neither the
     // converter's worst-case buffer nor a copy.
-    QString out(units + 2 * ChunkBytes + 16, Qt::Uninitialized);
+    QString out(units + 2 * qMin(n, ChunkBytes) + 16, Qt::Uninitialized);
     qsizetype w = 0;
-    QStringDecoder decoder(CodePage);
     qsizetype start = 0;
     for (const Cut &cut : cuts) {
         decodeWellFormed(decoder, p + start, cut.pos - start, out, w);
@@ -218,12 +192,206 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
+// What the code page holds, for each UTF-16 code unit: the length of its code
+// in bytes, or 0 when writing it would not read back as itself. Taken from the
+// converter, which also writes a few characters it never reads back (U+F86F as
+// the code of №): those must be named, not written.
+struct Repertoire {
+    std::array<quint8, 0x10000> length {};
+};
+
+// Keeps the units of `units` that the converter writes as `len` bytes each and
+// reads back as themselves; halves the run until the others are found.
+void keepRoundTrips(Repertoire &r, QStringView units, quint8 len)
+{
+    if (units.isEmpty())
+        return;
+    QStringEncoder encoder(CodePage);
+    const QByteArray bytes = encoder(units);
+    if (!encoder.hasError() && bytes.size() == len * units.size()
+        && QString(QStringDecoder(CodePage)(bytes)) == units) {
+        for (QChar c : units)
+            r.length[c.unicode()] = len;
+        return;
+    }
+    if (units.size() == 1)
+        return;
+    keepRoundTrips(r, units.first(units.size() / 2), len);
+    keepRoundTrips(r, units.sliced(units.size() / 2), len);
+}
+
+Repertoire buildRepertoire()
+{
+    QByteArray singles, pairs;
+    for (int b = 0; b < 0x100; ++b)
+        if ((b < 0x80 && !isSwappedControl(char16_t(b))) || isKanaByte(uchar(b)))
+            singles += char(b);
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; isLeadByte(uchar(lead)) && trail <= 0xFC; ++trail)
+            if (isTrailByte(uchar(trail)))
+                pairs.append(char(lead)).append(char(trail));
+
+    // Whatever the codes read as is a candidate, each unit once; what does not
+    // find its way back (the substitutes of unassigned codes) drops out.
+    Repertoire r;
+    std::vector<bool> seen(0x10000);
+    for (quint8 len : {1, 2}) {
+        QString candidates;
+        for (QChar c : QString(QStringDecoder(CodePage)(len == 1 ? singles : pairs)))
+            if (!seen[c.unicode()]) {
+                seen[c.unicode()] = true;
+                candidates += c;
+            }
+        keepRoundTrips(r, candidates, len);
+        seen.assign(0x10000, false);
+    }
+    // These take their own way through encode, never the converter's.
+    for (char16_t c : {0x1A, 0x1C, 0x7F})
+        r.length[c] = 0;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        r.length[EscapeBase + b] = 0;
+    return r;
+}
+
+const Repertoire &repertoire()
+{
+    static const Repertoire r = buildRepertoire();
+    return r;
+}
+
+// Where a named character stood, encode writes this byte while it checks the
+// escapes around it: whatever replaces a named character (a character
+// reference in the preview page) is ASCII too, and reads the same way next to
+// an escape.
+constexpr char Break = '?';
+
+using EscapeSet = std::bitset<0x80>;
+
+std::size_t escapeIndex(char16_t c)
+{
+    return std::size_t(c - EscapeBase - 0x80);
+}
+
+bool isSurrogatePair(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+}
+
+// Encodes a run of characters the code page holds, appending to `out`. Should
+// the converter still refuse one, it is named in `refused`.
+void encodeHeld(QStringView text, QByteArray &out, QStringList &refused)
+{
+    if (text.isEmpty())
+        return;
+    QStringEncoder encoder(CodePage);
+    const QByteArray bytes = encoder(text);
+    if (!encoder.hasError()) {
+        if (out.isEmpty())
+            out = bytes; // shared, not copied: a whole file is usually one run
+        else
+            out += bytes;
+        return;
+    }
+    if (text.size() == 1) {
+        if (!refused.contains(text))
+            refused << text.toString();
+        out += Break;
+        return;
+    }
+    encodeHeld(text.first(text.size() / 2), out, refused);
+    encodeHeld(text.sliced(text.size() / 2), out, refused);
+}
+
+// Bytes of the well-formed character or stray byte at p[i], as decode reads it.
+qsizetype codeLength(const uchar *p, qsizetype i, qsizetype n)
+{
+    return isLeadByte(p[i]) && i + 1 < n && isTrailByte(p[i + 1]) ? 2 : 1;
+}
+
+// Adds to `named` each escape that, written where it stands in `bytes` (as
+// encode wrote them: one byte for every escape and every named character),
+// would not read back as itself. A named escape turns into a break wherever it
+// occurs, which can spoil another escape that read back only together with it,
+// so this goes on until nothing more is named. False when `bytes` does not line
+// up with the text.
+bool nameMisreadEscapes(QStringView text, QByteArray bytes, const Repertoire &r, EscapeSet &named)
+{
+    auto *p = reinterpret_cast<uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    QStringDecoder decoder(CodePage);
+    // The character at text[i]: its units, and the bytes it took.
+    const auto step = [&](qsizetype i, qsizetype &units) -> qsizetype {
+        const char16_t u = text[i].unicode();
+        units = !r.length[u] && isSurrogatePair(text, i) ? 2 : 1;
+        return r.length[u] ? r.length[u] : 1;
+    };
+    const auto isNamed
+        = [&](char16_t u) { return isEscape(u) ? named[escapeIndex(u)] : !r.length[u] && !isSwappedControl(u); };
+
+    for (bool more = true; more;) {
+        more = false;
+        qsizetype at = 0;
+        for (qsizetype i = 0, units = 1; i < text.size(); i += units) {
+            const char16_t u = text[i].unicode();
+            if (isEscape(u) && named[escapeIndex(u)])
+                p[at] = Break;
+            at += step(i, units);
+        }
+        if (at != n)
+            return false;
+
+        // Reading starts afresh wherever a code ends where a character does;
+        // only the stretches between two such points that hold an escape can
+        // read back as something else.
+        qsizetype i = 0, units = 1, fromText = 0, fromByte = 0;
+        bool escapes = false;
+        at = 0;
+        for (qsizetype pos = 0; pos < n;) {
+            pos += codeLength(p, pos, n);
+            for (; at < pos; i += units) {
+                escapes = escapes || isEscape(text[i].unicode());
+                at += step(i, units);
+            }
+            if (at != pos)
+                continue;
+            if (escapes) {
+                QString expected;
+                for (qsizetype k = fromText, len = 1; k < i; k += len) {
+                    step(k, len);
+                    if (isNamed(text[k].unicode()))
+                        expected += QLatin1Char(Break);
+                    else
+                        expected += text.sliced(k, len);
+                }
+                if (decodeWith(decoder, QByteArrayView(p + fromByte, pos - fromByte)) != expected) {
+                    for (qsizetype k = fromText; k < i; ++k) {
+                        const char16_t u = text[k].unicode();
+                        if (isEscape(u) && !named[escapeIndex(u)]) {
+                            named.set(escapeIndex(u));
+                            more = true;
+                        }
+                    }
+                }
+            }
+            fromText = i;
+            fromByte = pos;
+            escapes = false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString decode(QByteArrayView bytes)
+{
+    QStringDecoder decoder(CodePage);
+    return decodeWith(decoder, bytes);
+}
+
 Encoded encode(QStringView input)
 {
-    Encoded result;
-    QStringList unencodable;
-    bool hasEscapes = false;
-
+    const Repertoire &r = repertoire();
     QString mapped;
     QStringView text = input;
     for (QChar c : input) {
@@ -234,41 +402,55 @@ Encoded encode(QStringView input)
         }
     }
 
-    // Runs between the characters the converter must not see go to it whole.
+    // Runs of characters the code page holds go to the converter whole.
+    Encoded result;
+    QStringList refused;
+    bool named = false, hasEscapes = false;
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        const bool special = u < 0x80 ? isSwappedControl(u) : (u >= 0xD800 && (QChar::isSurrogate(u) || isEscape(u)));
-        if (!special)
+        if (r.length[u])
             continue;
-        encodeClean(text.sliced(runStart, i - runStart), result.bytes, unencodable);
-        if (QChar::isSurrogate(u)) {
-            // Nothing outside the BMP exists in CP932; keep a pair together in the report.
-            const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            const QString ch = text.sliced(i, pair ? 2 : 1).toString();
-            if (!unencodable.contains(ch))
-                unencodable << ch;
-            i += pair ? 1 : 0;
-        } else {
+        encodeHeld(text.sliced(runStart, i - runStart), result.bytes, refused);
+        if (isSwappedControl(u) || isEscape(u)) {
             hasEscapes = hasEscapes || isEscape(u);
             result.bytes += char(isEscape(u) ? u - EscapeBase : u);
+        } else {
+            named = true;
+            result.bytes += Break;
+            i += isSurrogatePair(text, i) ? 1 : 0; // nothing outside the BMP is in CP932; a pair is one character
         }
         runStart = i + 1;
     }
-    encodeClean(text.sliced(runStart), result.bytes, unencodable);
+    encodeHeld(text.sliced(runStart), result.bytes, refused);
+    named = named || !refused.isEmpty();
 
     // An escape stands for a byte that was not part of a character. Written
     // next to other bytes it must not combine with them into a character, or
     // the file would read back differently: an escape typed or pasted by the
     // user, or one whose neighbours were edited away.
-    if (unencodable.isEmpty() && hasEscapes && decode(result.bytes) != text) {
-        for (QChar c : text)
-            if (isEscape(c.unicode()) && !unencodable.contains(QString(c)))
-                unencodable << QString(c);
+    EscapeSet namedEscapes;
+    if (hasEscapes && (named || decode(result.bytes) != text)) {
+        if (!nameMisreadEscapes(text, result.bytes, r, namedEscapes) || (!named && namedEscapes.none()))
+            namedEscapes.set(); // cannot tell which: all of them
     }
-    if (!unencodable.isEmpty()) {
-        result.bytes.clear();
-        result.unencodable = unencodable.join(QString());
+    if (!named && namedEscapes.none())
+        return result;
+
+    // Each named character once, in the order it first comes.
+    result.bytes.clear();
+    QSet<QStringView> listed;
+    for (qsizetype i = 0, len = 1; i < text.size(); i += len) {
+        const char16_t u = text[i].unicode();
+        len = !r.length[u] && isSurrogatePair(text, i) ? 2 : 1;
+        const QStringView ch = text.sliced(i, len);
+        const bool bad = isEscape(u) ? namedEscapes[escapeIndex(u)]
+            : r.length[u]            ? !refused.isEmpty() && refused.contains(ch)
+                                     : !isSwappedControl(u);
+        if (bad && !listed.contains(ch)) {
+            listed.insert(ch);
+            result.unencodable += ch;
+        }
     }
     return result;
 }

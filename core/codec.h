@@ -16,10 +16,22 @@ constexpr char16_t EscapeBase = 0xF700;
 QString decode(QByteArrayView bytes);
 
 struct Encoded {
-    QByteArray bytes;
-    QString unencodable; // each character CP932 cannot hold, once, in order of first occurrence
+    QByteArray bytes; // empty unless ok()
+    // Each character that would not read back as itself, once, in order of
+    // first occurrence: those CP932 does not hold (ICU's converter writes a
+    // few of them as a look-alike, U+F86F as the code of №), surrogates, and
+    // escapes that would join their neighbours into a character. Taken as
+    // replaced by ASCII, a character reference say, so that the text with
+    // every one of them so replaced encodes.
+    QString unencodable;
     bool ok() const { return unencodable.isEmpty(); }
 };
+// Some codes read as a character whose own code is another one; encode writes
+// that one, as Windows does. These 398, ranges running through the trail
+// bytes (40-7E, 80-FC) and on into the next row:
+//   8790-8792 8795-8797 879A-879C   NEC row 13 copies of row 2 symbols
+//   ED40-EEEC EEEF-EEFC             NEC-selected IBM extensions (EEF9 is ￢, written 81CA)
+//   FA4A-FA54 FA58-FA5B             IBM copies of row 13 and row 2 characters
 Encoded encode(QStringView text);
 
 // The JIS-style characters Linux input methods produce, replaced by the

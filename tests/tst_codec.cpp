@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace kurvel;
 
@@ -58,6 +60,62 @@ bool sameExceptDuplicates(const QByteArray &read, const QByteArray &written, int
     return true;
 }
 
+// The characters of a text, a surrogate pair being one.
+QStringList characters(QStringView text)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        out << text.sliced(i, pair ? 2 : 1).toString();
+        i += pair ? 1 : 0;
+    }
+    return out;
+}
+
+QString reference(const QString &ch)
+{
+    const char32_t cp = ch.size() == 2 ? QChar::surrogateToUcs4(ch[0], ch[1]) : ch[0].unicode();
+    return QStringLiteral("&#%1;").arg(uint(cp));
+}
+
+// What every encode must keep to: the text reads back as itself (the input
+// variants as what they are stored as), or nothing is written and the
+// characters at fault are named, each once, in order of first occurrence, and
+// all of them: with each replaced by a character reference, as the preview
+// page does, the rest is written and reads back. Says what went wrong, or
+// nothing.
+QString ruleBroken(const QString &text)
+{
+    const codec::Encoded enc = codec::encode(text);
+    if (enc.ok()) {
+        const QString back = codec::decode(enc.bytes);
+        return back == codec::mapInputVariants(text)
+            ? QString()
+            : QStringLiteral("reads back as ") + codec::describeCharacters(back);
+    }
+    if (!enc.bytes.isEmpty())
+        return QStringLiteral("bytes written although characters are named");
+    const QStringList chars = characters(text);
+    const QStringList named = characters(enc.unencodable);
+    qsizetype last = -1;
+    for (const QString &ch : named) {
+        const qsizetype first = chars.indexOf(ch);
+        if (first <= last)
+            return codec::describeCharacters(ch) + QStringLiteral(" named twice, out of order or not in the text");
+        last = first;
+    }
+    QString referenced;
+    for (const QString &ch : chars)
+        referenced += named.contains(ch) ? reference(ch) : ch;
+    const codec::Encoded rest = codec::encode(referenced);
+    if (!rest.ok())
+        return QStringLiteral("not named: ") + codec::describeCharacters(rest.unencodable);
+    if (codec::decode(rest.bytes) != codec::mapInputVariants(referenced))
+        return QStringLiteral("with the named ones as references, reads back as ")
+            + codec::describeCharacters(codec::decode(rest.bytes));
+    return {};
+}
+
 } // namespace
 
 class TestCodec : public QObject
@@ -73,8 +131,10 @@ private slots:
     void inputVariants();
     void unencodableNamedNeverSubstituted_data();
     void unencodableNamedNeverSubstituted();
+    void everyCodeUnitReadsBackOrIsNamed();
     void duplicateCodes_data();
     void duplicateCodes();
+    void duplicateCodesAreTheListedOnes();
     void randomBytesRoundTrip();
     void corpusRoundTrip_data();
     void corpusRoundTrip();
@@ -211,6 +271,25 @@ void TestCodec::unencodableNamedNeverSubstituted_data()
         << u({0xF781}) + QStringLiteral("@") << QStringList {u({0xF781})};
     QTest::newRow("escaped kana byte") << u({0xF7B1}) << QStringList {u({0xF7B1})};
     QTest::newRow("private use next to the escapes") << u({0xF740}) << QStringList {u({0xF740})};
+    // ICU writes U+F86F as 87 82, which reads back as №.
+    QTest::newRow("one-way code of the converter") << u({0xF86F}) << QStringList {u({0xF86F})};
+    QTest::newRow("one-way code beside what its bytes read as")
+        << QStringLiteral("№") + u({0xF86F}) + QStringLiteral("№") << QStringList {u({0xF86F})};
+    // Escapes are named whatever else is named, and a named character stands
+    // for the ASCII that will replace it.
+    QTest::newRow("escape joining @, then a snowman")
+        << u({0xF781}) + QStringLiteral("@") + snow << QStringList {u({0xF781}), snow};
+    QTest::newRow("snowman, then an escape joining @")
+        << snow + u({0xF781}) + QStringLiteral("@") << QStringList {snow, u({0xF781})};
+    QTest::newRow("escaped kana byte after a snowman")
+        << u({0xF785}) + snow + u({0xF7B1}) << QStringList {snow, u({0xF7B1})};
+    QTest::newRow("escaped kana byte after an emoji") << smile + u({0xF7B1}) << QStringList {smile, u({0xF7B1})};
+    QTest::newRow("unassigned pair of escapes stays, the joining escape goes")
+        << u({0xF785, 0xF7B1}) + snow + u({0xF781}) + QStringLiteral("@") << QStringList {snow, u({0xF781})};
+    // 81 AD is unassigned, so the first two read back; once F781 is named,
+    // F7AD stands alone and reads as the kana ｭ.
+    QTest::newRow("escape that reads back only beside one named later") << snow + u({0xF781, 0xF7AD})
+            + QStringLiteral("x") + u({0xF781}) + QStringLiteral("@") << QStringList {snow, u({0xF781}), u({0xF7AD})};
 }
 
 void TestCodec::unencodableNamedNeverSubstituted()
@@ -219,8 +298,55 @@ void TestCodec::unencodableNamedNeverSubstituted()
     QFETCH(QStringList, named);
     const codec::Encoded enc = codec::encode(text);
     QVERIFY(!enc.ok());
-    QCOMPARE(enc.unencodable, named.join(QString()));
+    QCOMPARE(codec::describeCharacters(enc.unencodable), codec::describeCharacters(named.join(QString())));
     QVERIFY2(enc.bytes.isEmpty(), enc.bytes.toHex(' ').constData());
+    const QString why = ruleBroken(text);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void TestCodec::everyCodeUnitReadsBackOrIsNamed()
+{
+    // Whatever a code of one or two bytes reads as, alone, is written: naming
+    // it would refuse text read from a good file.
+    std::vector<bool> read(0x10000);
+    for (int first = 0; first < 0x100; ++first) {
+        for (int second = -1; second < 0x100; ++second) {
+            QByteArray code(1, char(first));
+            if (second >= 0)
+                code += char(second);
+            const QString text = codec::decode(code);
+            if (text.size() == 1)
+                read[text[0].unicode()] = true;
+        }
+    }
+
+    const QString snow = u({0x2603});
+    for (int c = 0; c < 0x10000; ++c) {
+        const QString unit = u({char16_t(c)});
+        if (read[c] && !codec::encode(unit).ok())
+            QFAIL(qPrintable(codec::describeCharacters(unit) + QStringLiteral(" is read but not written")));
+        // Alone, after an escaped lead byte, and in text that holds a character to name.
+        for (const QString &text : {unit, u({0xF781}) + unit, QStringLiteral("漢") + unit + snow}) {
+            const QString why = ruleBroken(text);
+            if (!why.isEmpty())
+                QFAIL(qPrintable(codec::describeCharacters(text) + QStringLiteral(": ") + why));
+        }
+    }
+
+    const QString smile = u({0xD83D, 0xDE00});
+    const QString mixed[] = {
+        QStringLiteral("絵") + u({0xF86F, 0x301C, 0xF781}) + QStringLiteral("@") + smile + u({0xF7B1})
+            + QStringLiteral("№") + u({0xDE00, 0x2014}) + QStringLiteral("\r\n") + u({0xF780}) + QStringLiteral("ｱ")
+            + u({0xF785, 0xF7B1, 0x2603}),
+        u({0xF781, 0xF86F, 0xF781, 0x301C, 0xF781}) + smile + u({0xF781}) + QStringLiteral("漢") + u({0xF781, 0xD83D}),
+        u({0xF7EB}) + QStringLiteral("@") + u({0xF7EB, 0xF7B1, 0xF7B1, 0x1A, 0xF7FC, 0x2212, 0xF7FD, 0xF7A0}),
+        smile.repeated(3) + u({0xF86F}).repeated(2) + QStringLiteral("～〜") + u({0xF7E0, 0xF7E0, 0xF7E0}),
+        u({0xDE00, 0xD83D, 0xF781, 0xF7AD}) + QStringLiteral("x") + u({0xF781}) + QStringLiteral("@") + u({0xF7AD}),
+    };
+    for (const QString &text : mixed) {
+        const QString why = ruleBroken(text);
+        QVERIFY2(why.isEmpty(), qPrintable(codec::describeCharacters(text) + QStringLiteral(": ") + why));
+    }
 }
 
 void TestCodec::duplicateCodes_data()
@@ -253,6 +379,39 @@ void TestCodec::duplicateCodes()
     QCOMPARE(codec::encode(text).bytes.toHex(), written.toHex());
     // The preferred code itself is stable.
     QCOMPARE(codec::encode(codec::decode(written)).bytes.toHex(), written.toHex());
+}
+
+void TestCodec::duplicateCodesAreTheListedOnes()
+{
+    // The list in codec.h; a range runs through the trail bytes into the next row.
+    struct Range {
+        int first, last;
+    };
+    constexpr Range listed[] = {{0x8790, 0x8792}, {0x8795, 0x8797}, {0x879A, 0x879C}, {0xED40, 0xEEEC},
+        {0xEEEF, 0xEEFC}, {0xFA4A, 0xFA54}, {0xFA58, 0xFA5B}};
+    QStringList unlisted, notDuplicates;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead <= 0xDF)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const int code = lead << 8 | trail;
+            const QByteArray bytes = QByteArray(1, char(lead)) + char(trail);
+            const QString text = codec::decode(bytes);
+            const codec::Encoded enc = codec::encode(text);
+            QVERIFY2(enc.ok() && codec::decode(enc.bytes) == text, qPrintable(QString::number(code, 16)));
+            const bool moved = enc.bytes != bytes;
+            const bool inList = std::any_of(
+                std::begin(listed), std::end(listed), [&](Range r) { return code >= r.first && code <= r.last; });
+            if (moved && !inList)
+                unlisted << QString::number(code, 16);
+            if (!moved && inList)
+                notDuplicates << QString::number(code, 16);
+        }
+    }
+    QCOMPARE(unlisted.join(QLatin1Char(' ')), QString());
+    QCOMPARE(notDuplicates.join(QLatin1Char(' ')), QString());
 }
 
 void TestCodec::randomBytesRoundTrip()

@@ -1,4 +1,5 @@
 #include "core/aplMain.h"
+#include "core/codec.h"
 #include "preview/page.h"
 #include "testsupport.h"
 #include "ui/WebPreview.h"
@@ -41,6 +42,9 @@ private slots:
     void browserViewWritesThePageAndShowsIt();
     void switchBeforeAnyLookup();
     void unencodableCharactersBecomeReferences();
+    void escapesAmongUnencodableCharacters_data();
+    void escapesAmongUnencodableCharacters();
+    void everyCharacterGivesAPage();
     void navigate_data();
     void navigate();
     void navigateAboutBlankClears();
@@ -145,6 +149,45 @@ void TestPage::unencodableCharactersBecomeReferences()
     QVERIFY(w->BrowserView(text, QStringLiteral("☃")));
     QVERIFY(w->wbrPreview->toPlainText().contains(QStringLiteral("雪☃")));
     QVERIFY(w->wbrPreview->toPlainText().contains(QString::fromUcs4(U"\U0001F431")));
+}
+
+void TestPage::escapesAmongUnencodableCharacters_data()
+{
+    // A text read from a file can hold stray bytes (escaped, U+F780 + byte -
+    // 0x80) beside characters typed into the preview box.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("page");
+    const QString snow = QStringLiteral("☃");
+    const QByteArray head = sjis(Head), post = sjis(PostHeader), tail = sjis(Tail + QStringLiteral("\r\n"));
+    // 81 40 would read as an ideographic space.
+    QTest::newRow("lead byte before @, then a snowman") << QChar(0xF781) + QStringLiteral("@")
+            + snow << QStringLiteral("T") << head + "T" + post + "&#63361;@&#9731;" + tail;
+    // 85 B1 is unassigned and reads back; B1 after the reference reads as ｱ.
+    QTest::newRow("kana byte after a snowman") << QChar(0xF785) + snow + QChar(0xF7B1) << QStringLiteral("T")
+                                               << head + "T" + post + "\x85&#9731;&#63409;" + tail;
+    QTest::newRow("kana byte in the title")
+        << snow << QString(QChar(0xF7B1)) << head + "&#63409;" + post + "&#9731;" + tail;
+}
+
+void TestPage::escapesAmongUnencodableCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, page);
+    QCOMPARE(kurvel::preview::pageBytes(text, title).toHex(' '), page.toHex(' '));
+}
+
+void TestPage::everyCharacterGivesAPage()
+{
+    // Whatever the text holds, after an escaped lead byte and before a
+    // character to replace, the page is written, in full.
+    for (int c = 0; c < 0x10000; ++c) {
+        const QString text = QString(QChar(0xF781)) + QChar(char16_t(c)) + QStringLiteral("☃");
+        const QString page = kurvel::codec::decode(kurvel::preview::pageBytes(text, QStringLiteral("T")));
+        if (!page.startsWith(Head + QStringLiteral("T") + PostHeader) || !page.endsWith(Tail + QStringLiteral("\r\n")))
+            QFAIL(qPrintable(QStringLiteral("U+%1: %2 characters").arg(c, 4, 16, QLatin1Char('0')).arg(page.size())));
+    }
 }
 
 void TestPage::navigate_data()
