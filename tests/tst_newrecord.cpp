@@ -352,6 +352,9 @@ void TestNewRecord::refused_data()
     QTest::newRow("hangul and emoji in the picture") << "題"
                                                      << "한\r\n😀" << 1 << "한 (U+D55C)、😀 (U+1F600)";
     QTest::newRow("character that stands for a raw byte") << "題" << QString(QChar(0xF781)) << 0 << "U+F781";
+    // The converter would write it as the code of №, which reads back as №.
+    QTest::newRow("private character the code page only substitutes")
+        << "題" << QStringLiteral("No") + QChar(0xF86F) << 0 << "U+F86F";
 }
 
 void TestNewRecord::refused()
