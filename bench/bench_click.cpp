@@ -74,8 +74,9 @@ template<typename Click> void timeClicks(benchmark::State &state, Click click, b
     frmMain *w = s_session->window.get();
     for (auto _ : state) {
         resetPane(w);
-        if (freshCollection) // a new text, as after a load: the next lookup builds the index
-            w->MojieData = QString(w->MojieData.constData(), w->MojieData.size());
+        if (freshCollection) // a new text, as after a load or a change: indexed before the click
+            w->catalogue().setTexts(
+                QString(w->MojieData.constData(), w->MojieData.size()), w->TitleIndexText, w->FavData);
         const auto start = std::chrono::steady_clock::now();
         click(w);
         const auto stop = std::chrono::steady_clock::now();

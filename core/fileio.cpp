@@ -104,6 +104,11 @@ void forgetUnwritten()
     unwritten().clear();
 }
 
+void forgetUnwritten(const QString &path)
+{
+    unwritten().remove(QFileInfo(path).absoluteFilePath());
+}
+
 QString writeAll(QIODevice &device, const QByteArray &bytes, const QString &path)
 {
     qsizetype done = 0;

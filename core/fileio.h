@@ -24,7 +24,8 @@ QString readBytes(const QString &path, QByteArray *bytes);
 // A file the user chose to keep in another form than the program writes:
 // until forgetUnwritten(), every change to it is refused, saying why.
 void keepUnwritten(const QString &path, const QString &why);
-void forgetUnwritten();
+void forgetUnwritten(); // every file
+void forgetUnwritten(const QString &path);
 
 // One file's new content: the whole text, or text added at its end. With
 // startOnNewLine, an append puts a CR LF first when the file is not empty and

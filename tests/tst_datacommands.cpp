@@ -257,8 +257,7 @@ void TestDataCommands::rebuildHasNoCountLimit()
 void TestDataCommands::rebuildEmptyTextAndWriteFailure()
 {
     const QByteArray oldIndex = sjis(QStringLiteral("古い\r\n"));
-    frmMain *w = open(recordBytes(QStringLiteral("neko inu")), oldIndex, QByteArray());
-    w->MojieData.clear();
+    frmMain *w = open(QByteArray(), oldIndex, QByteArray());
 
     // An empty collection text: nothing at all happens.
     const QString indexPath = m_box->path(QStringLiteral("mojiname.txt"));
@@ -271,7 +270,7 @@ void TestDataCommands::rebuildEmptyTextAndWriteFailure()
     QVERIFY(!w->isBusy());
 
     // An index that cannot be written: the user is told, the text stays as on disk.
-    w->MojieData = codec::decode(recordBytes(QStringLiteral("neko inu")));
+    w->catalogue().setTexts(codec::decode(recordBytes(QStringLiteral("neko inu"))), w->TitleIndexText, w->FavData);
     QVERIFY(QFile::remove(indexPath));
     QVERIFY(QDir().mkdir(indexPath));
     w->mnuTitleIndex_Click();

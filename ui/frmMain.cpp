@@ -2,8 +2,6 @@
 
 #include "core/aplMain.h"
 #include "core/catalog.h"
-#include "core/codec.h"
-#include "core/dataform.h"
 #include "core/fileio.h"
 #include "core/platform.h"
 #include "ui/WebPreview.h"
@@ -47,6 +45,10 @@ QIcon image(const QString &key)
 
 frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
+    , MojieData(m_catalogue.mojieData())
+    , FavData(m_catalogue.favData())
+    , TitleIndexText(m_catalogue.titleIndexText())
+    , TreeItems(m_catalogue.treeItems())
 {
     Q_INIT_RESOURCE(kurvel);
     setObjectName(QStringLiteral("frmMain"));
@@ -501,51 +503,12 @@ void frmMain::reportError(const QString &message)
     platform::error(this, message);
 }
 
-bool frmMain::rewriteFile(const QString &path, const QString &text)
+bool frmMain::succeeded(const QString &error)
 {
-    const QString err = fileio::rewrite(path, text);
-    if (err.isEmpty())
+    if (error.isEmpty())
         return true;
-    reportError(err);
+    reportError(error);
     return false;
-}
-
-QString frmMain::readDataFile(const QString &path, QString &into)
-{
-    QByteArray bytes;
-    if (const QString err = fileio::readBytes(path, &bytes); !err.isEmpty())
-        return err;
-    const dataform::Form form = dataform::detect(bytes);
-    if (form.isNative()) {
-        into = codec::decode(bytes);
-        return {};
-    }
-    into = dataform::toText(bytes, form);
-    bytes = QByteArray();
-    const QString found = form.describe();
-    const QString question = QStringLiteral("ファイル「%1」は%2で保存されています。\r\n"
-                                            "Kurvelのデータファイルは、Shift-JISで改行がCR LFのテキストです。\r\n"
-                                            "Shift-JIS、CR LFに変換しますか？（元のファイルは控えとして残します）")
-                                 .arg(path, found);
-    if (platform::ask(
-            this, question, platform::Buttons::YesNo, platform::Icon::Exclamation, QString(), platform::Answer::No)
-        == platform::Answer::Yes) {
-        QString backup;
-        const QString err = dataform::convert(path, into, &backup);
-        if (err.isEmpty()) {
-            platform::ask(this,
-                QStringLiteral("「%1」を変換しました。元のファイルは「%2」として残しました。").arg(path, backup),
-                platform::Buttons::Ok, platform::Icon::Information);
-            return {};
-        }
-        reportError(err);
-    }
-    // Shown as it is, never written in a form it is not in.
-    fileio::keepUnwritten(path,
-        QStringLiteral("このファイルは%1のため、Kurvelでは書き込みません。"
-                       "読み込み直すとShift-JIS、CR LFに変換できます。")
-            .arg(found));
-    return {};
 }
 
 // ---- Catalogue --------------------------------------------------------------
@@ -600,14 +563,32 @@ void frmMain::tvwDorsel_Collapse(QTreeWidgetItem *node)
     node->setIcon(0, image(closed));
 }
 
-void frmMain::fillTitleList(QListWidget *list, QStringList &titles)
+void frmMain::fillTitleList(QListWidget *list, const QStringList &titles)
 {
-    catalog::sortTitles(titles);
     const QSignalBlocker block(list);
     list->clear();
     list->addItems(titles);
     // Focus arriving by Tab must not choose a picture for the user.
     list->setCurrentIndex(QModelIndex());
+}
+
+void frmMain::disableForMissingData(const QString &firstLine)
+{
+    reportError(
+        firstLine + CrLf + QStringLiteral("設定でファイルの位置を指定するか、kurvelと同じフォルダにおいて下さい"));
+    SetStatus(QString());
+    setBusy(false);
+    mnuF->setEnabled(false);
+    mnuF->menuAction()->setEnabled(false);
+    mnuE->setEnabled(false);
+    mnuE->menuAction()->setEnabled(false);
+    // Their shortcuts must stop too, not only the menus.
+    for (QAction *a : mnuF->actions() + mnuE->actions())
+        a->setEnabled(false);
+    sstPreview->setEnabled(false);
+    sstView->setEnabled(false);
+    tlbSystem->setEnabled(false);
+    platform::ask(this, QStringLiteral("設定が終わったら再起動してください"));
 }
 
 void frmMain::mnuReload_Click()
@@ -623,8 +604,12 @@ void frmMain::mnuReload_Click()
     }
     m_nodes.clear();
 
-    QString treePath = AppDir + QStringLiteral("tree.txt");
-    if (!catalog::FileExists(treePath)) {
+    const Catalogue::Load load = m_catalogue.load(AppDir, MojiePath, [this](const QString &step) { SetStatus(step); });
+    MojieDataPath = m_catalogue.mojieDataPath();
+    TitleIndexPath = m_catalogue.titleIndexPath();
+    FavDataPath = m_catalogue.favDataPath();
+    switch (load.outcome) {
+    case Catalogue::Load::Outcome::TreeMissing:
         reportError(QStringLiteral("tree.txtが見つかりません。\r\nkurvelと同じフォルダあるか確認してください。"));
         Form_Unload();
         hide();
@@ -632,46 +617,11 @@ void frmMain::mnuReload_Click()
         if (!platform::script::active())
             QCoreApplication::exit(0);
         return;
-    }
-
-    auto missing = [this](const QString &firstLine) {
-        reportError(
-            firstLine + CrLf + QStringLiteral("設定でファイルの位置を指定するか、kurvelと同じフォルダにおいて下さい"));
-        SetStatus(QString());
-        setBusy(false);
-        mnuF->setEnabled(false);
-        mnuF->menuAction()->setEnabled(false);
-        mnuE->setEnabled(false);
-        mnuE->menuAction()->setEnabled(false);
-        // Their shortcuts must stop too, not only the menus.
-        for (QAction *a : mnuF->actions() + mnuE->actions())
-            a->setEnabled(false);
-        sstPreview->setEnabled(false);
-        sstView->setEnabled(false);
-        tlbSystem->setEnabled(false);
-        platform::ask(this, QStringLiteral("設定が終わったら再起動してください"));
-    };
-
-    MojieDataPath = catalog::joinPath(MojiePath, QStringLiteral("mojidata.txt"));
-    if (!catalog::FileExists(MojieDataPath))
-        return missing(QStringLiteral("mojidata.txtが見つかりません。"));
-    TitleIndexPath = catalog::joinPath(MojiePath, QStringLiteral("mojiname.txt"));
-    if (!catalog::FileExists(TitleIndexPath))
-        return missing(QStringLiteral("mojiname.txtが見つかりません。"));
-
-    SetStatus(QStringLiteral("お気に入りを読み込みます..."));
-    FavDataPath = catalog::joinPath(MojiePath, QStringLiteral("mydata.txt"));
-    // Without favourites the collection is still worth showing: a problem
-    // with mydata.txt is said once and the load goes on.
-    QString favProblem;
-    if (!catalog::FileExists(FavDataPath)) {
-        if (fileio::nothingAt(FavDataPath)) {
-            SetStatus(QStringLiteral("お気に入りは見つかりませんでした、新規生成します"));
-            favProblem = fileio::rewrite(FavDataPath, QString());
-        } else {
-            // Something the user did not choose to lose is there: never write over it.
-            favProblem = fileio::unreadableMessage(FavDataPath);
-        }
+    case Catalogue::Load::Outcome::DataMissing:
+        disableForMissingData(load.missingLine);
+        return;
+    default:
+        break;
     }
 
     auto *root = new QTreeWidgetItem(tvwDorsel, QStringList {QStringLiteral("文字絵データ")});
@@ -679,60 +629,40 @@ void frmMain::mnuReload_Click()
     root->setData(0, ImageRole, QStringLiteral("MONA"));
     root->setIcon(0, image(QStringLiteral("MONA")));
     m_nodes.insert(QStringLiteral("DORSEL"), root);
-
-    SetStatus(QStringLiteral("アイテムデータを読み込みます..."));
-    TreeItems.clear();
-    {
-        const fileio::ReadResult tree = fileio::readWhole(AppDir + QStringLiteral("tree.txt"));
-        const catalog::TreeParse parsed = tree.ok() ? catalog::parseTree(tree.text) : catalog::TreeParse {};
-        if (!tree.ok()) {
-            reportError(tree.error);
-        } else if (!parsed.ok()) {
-            // A broken tree.txt must not leave half a tree: file everything under "その他".
-            reportError(QStringLiteral("tree.txtを読み込めませんでした。分類なしで表示します。\r\n") + parsed.error);
-        } else {
-            TreeItems = parsed.items;
-        }
-    }
-
     SetStatus(QStringLiteral("ツリー項目を生成します..."));
-    for (const catalog::TreeItem &item : std::as_const(TreeItems))
+    for (const catalog::TreeItem &item : TreeItems)
         AddItem(item.Key, item.Text);
     AddItem(QStringLiteral("ETC"), QStringLiteral("その他"));
 
-    fileio::forgetUnwritten();
-    const auto readOrReport = [this](const QString &path, QString &into) {
-        // Let go of the old text first, so a reload never holds two copies.
-        into = QString();
-        const QString err = readDataFile(path, into);
-        if (!err.isEmpty())
-            reportError(err);
-        return err.isEmpty();
-    };
-    SetStatus(QStringLiteral("タイトルインデックスを読み込みます..."));
-    bool read = readOrReport(TitleIndexPath, TitleIndexText);
-    SetStatus(QStringLiteral("文字絵データを読み込みます..."));
-    read = read && readOrReport(MojieDataPath, MojieData);
-    if (!read) {
+    for (const QString &problem : load.problems)
+        reportError(problem);
+    if (!load.ok()) {
         SetStatus(QString());
         setBusy(false);
         return;
     }
-    SetStatus(QStringLiteral("お気に入りを読み込みます..."));
-    FavData = QString();
-    if (favProblem.isEmpty())
-        favProblem = readDataFile(FavDataPath, FavData);
-    if (!favProblem.isEmpty())
-        reportError(favProblem + CrLf + QStringLiteral("お気に入りなしで続けます。"));
+    for (qsizetype i = 0; i < load.otherForm.size(); ++i) {
+        const QString &path = load.otherForm[i];
+        const QString question = QStringLiteral("ファイル「%1」は%2で保存されています。\r\n"
+                                                "Kurvelのデータファイルは、Shift-JISで改行がCR LFのテキストです。\r\n"
+                                                "Shift-JIS、CR LFに変換しますか？（元のファイルは控えとして残します）")
+                                     .arg(path, load.otherFormDescription[i]);
+        if (platform::ask(
+                this, question, platform::Buttons::YesNo, platform::Icon::Exclamation, QString(), platform::Answer::No)
+            != platform::Answer::Yes)
+            continue;
+        QString backup;
+        if (succeeded(m_catalogue.convert(path, &backup)))
+            platform::ask(this,
+                QStringLiteral("「%1」を変換しました。元のファイルは「%2」として残しました。").arg(path, backup),
+                platform::Buttons::Ok, platform::Icon::Information);
+    }
 
-    SetStatus(QStringLiteral("タイトルインデックスを一覧に登録します..."));
-    QStringList titles = catalog::indexTitles(TitleIndexText);
-    fillTitleList(lstDorsel, titles);
-
+    fillTitleList(lstDorsel, load.titles);
     SetStatus(QStringLiteral("ツリーを構築します..."));
     {
         const QSignalBlocker block(tvwDorsel);
-        const QList<QList<qsizetype>> filed = catalog::fileTitles(titles, TreeItems, TreeMulti);
+        const QList<QList<qsizetype>> filed = catalog::fileTitles(load.titles, TreeItems, TreeMulti);
         const QIcon picture = image(QStringLiteral("MONA"));
         for (qsizetype c = 0; c < filed.size(); ++c) {
             const QString key = c < TreeItems.size() ? TreeItems[c].Key : QStringLiteral("ETC");
@@ -742,7 +672,7 @@ void frmMain::mnuReload_Click()
             QList<QTreeWidgetItem *> children;
             children.reserve(filed[c].size());
             for (qsizetype i : filed[c]) {
-                auto *node = new QTreeWidgetItem(QStringList {titles[i]});
+                auto *node = new QTreeWidgetItem(QStringList {load.titles[i]});
                 node->setData(0, KeyRole, QString());
                 node->setData(0, ImageRole, QStringLiteral("MONA"));
                 node->setIcon(0, picture);
@@ -751,26 +681,7 @@ void frmMain::mnuReload_Click()
             parent->addChildren(children);
         }
     }
-
-    SetStatus(QStringLiteral("お気に入りのデータを解析します..."));
-    if (!FavData.isEmpty()) {
-        QList<qsizetype> bare;
-        QStringList favTitles = records::markerTitles(FavData, &bare);
-        if (!bare.isEmpty()) {
-            QStringList lines;
-            for (qsizetype n : bare)
-                lines << QString::number(n);
-            reportError(
-                QStringLiteral("mydata.txtの%1行目は「[MojieName=」だけでタイトルがないため、一覧に載せません。")
-                    .arg(lines.join(QStringLiteral("、"))));
-        }
-        fillTitleList(lstDorselFav, favTitles);
-    }
-
-    // Index the texts now, so the first click is as quick as the rest and the
-    // previous texts are let go.
-    m_mojieStore.lookup(MojieData, QString());
-    m_favStore.lookup(FavData, QString());
+    fillTitleList(lstDorselFav, load.favouriteTitles);
 
     root->setExpanded(true);
     SetStatus(QString());

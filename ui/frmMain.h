@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/catalog.h"
-#include "store/records.h"
+#include "store/catalogue.h"
 #include "ui/layout.h"
 
 #include <QMainWindow>
@@ -24,6 +24,9 @@ class WebPreview;
 class frmMain : public QMainWindow
 {
     Q_OBJECT
+    // First, so the names below can refer to what it holds.
+    kurvel::Catalogue m_catalogue;
+
 public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
@@ -50,12 +53,13 @@ public:
     QMenu *mnuS = nullptr;
     QMenu *mnuh = nullptr;
 
-    // In-memory texts of the three data files and the last title looked up.
-    QString MojieData;
-    QString FavData;
-    QString TitleIndexText;
-    QString CurrentTitle;
-    QList<kurvel::catalog::TreeItem> TreeItems;
+    // The catalogue the window shows, and the names its data goes by.
+    kurvel::Catalogue &catalogue() { return m_catalogue; }
+    const QString &MojieData;
+    const QString &FavData;
+    const QString &TitleIndexText;
+    const QList<kurvel::catalog::TreeItem> &TreeItems;
+    QString CurrentTitle; // the last title looked up
 
     // Multi-line text boxes hold CR LF text; these read and set it that way.
     static QString textOf(const QPlainTextEdit *box);
@@ -144,18 +148,16 @@ private:
     int px(double twips) const;
     int py(double twips) const;
     void reportError(const QString &message);
-    bool rewriteFile(const QString &path, const QString &text);
-    // Reads a data file into the text; one in another form is offered a
-    // conversion. What went wrong, empty on success.
-    QString readDataFile(const QString &path, QString &into);
+    void showPicture(const QString &body, const QString &title);
+    // Reports the error of a step, if any; true when there was none.
+    bool succeeded(const QString &error);
+    void disableForMissingData(const QString &firstLine);
     void removeSelectedEntry(QListWidget *list, QString *title);
     QTreeWidgetItem *findNode(const QString &key) const;
-    // Sorts the titles as the list shows them and puts them in its place.
-    void fillTitleList(QListWidget *list, QStringList &titles);
+    // Puts titles, already sorted as the list shows them, in its place.
+    void fillTitleList(QListWidget *list, const QStringList &titles);
 
     kurvel::layout::Panes m_panes;
-    kurvel::records::RecordStore m_mojieStore;
-    kurvel::records::RecordStore m_favStore;
     QHash<QString, QTreeWidgetItem *> m_nodes; // structure nodes by key
     QString m_previewText; // the text last put into txtPreview, exactly
     bool m_previewEdited = false;

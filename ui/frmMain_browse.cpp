@@ -72,33 +72,33 @@ void frmMain::connectClicksOnCurrent()
 QString frmMain::GetMojie(const QString &title)
 {
     CurrentTitle = title;
-    return m_mojieStore.get(MojieData, title);
+    return m_catalogue.mojie(title).value_or(QString());
 }
 
 QString frmMain::GetFav(const QString &title)
 {
     CurrentTitle = title;
-    return m_favStore.get(FavData, title);
+    return m_catalogue.favourite(title).value_or(QString());
 }
 
 void frmMain::LoadMojie(const QString &title)
 {
     CurrentTitle = title;
-    const records::Span span = m_mojieStore.lookup(MojieData, title);
-    if (!span.found)
-        return;
-    setPreviewText(records::bodyOf(MojieData, span));
-    if (sstPreview->currentIndex() == 1)
-        BrowserView(previewText(), title);
+    // A title with no record leaves the preview as it was.
+    if (const std::optional<QString> body = m_catalogue.mojie(title))
+        showPicture(*body, title);
 }
 
 void frmMain::LoadFav(const QString &title)
 {
     CurrentTitle = title;
-    const records::Span span = m_favStore.lookup(FavData, title);
-    if (!span.found)
-        return;
-    setPreviewText(records::bodyOf(FavData, span));
+    if (const std::optional<QString> body = m_catalogue.favourite(title))
+        showPicture(*body, title);
+}
+
+void frmMain::showPicture(const QString &body, const QString &title)
+{
+    setPreviewText(body);
     if (sstPreview->currentIndex() == 1)
         BrowserView(previewText(), title);
 }

@@ -1,11 +1,7 @@
 #include "ui/frmSave.h"
 
-#include "core/aplMain.h"
 #include "core/codec.h"
-#include "core/fileio.h"
 #include "core/platform.h"
-#include "store/import.h"
-#include "store/records.h"
 #include "ui/forms.h"
 #include "ui/frmMain.h"
 
@@ -113,20 +109,7 @@ void frmSave::closeEvent(QCloseEvent *event)
 
 QString frmSave::refusal(const QString &title, const QString &picture)
 {
-    if (title.contains(QLatin1Char('\r')) || title.contains(QLatin1Char('\n')))
-        return QStringLiteral("タイトルに改行は使えません。");
-    if (title.contains(records::EndMarker))
-        return QStringLiteral("タイトルに「[END]」は使えません。");
-    if (picture.contains(records::EndMarker))
-        return QStringLiteral("文字絵に「[END]」は使えません。そこで文字絵が終わってしまいます。");
-    const QStringList lines = picture.split(QStringLiteral("\r\n"));
-    for (const QString &line : lines)
-        if (line.startsWith(records::MarkerPrefix))
-            return QStringLiteral(
-                "文字絵の行を「[MojieName=」で始めることはできません。別の文字絵の始まりと見なされます。");
-    if (const QString bad = import::unencodable(title + picture); !bad.isEmpty())
-        return QStringLiteral("Shift-JISで保存できない文字があります。\r\n") + codec::describeCharacters(bad);
-    return {};
+    return Catalogue::refusal(title, picture);
 }
 
 void frmSave::cmdOk_Click()
@@ -143,33 +126,11 @@ void frmSave::cmdOk_Click()
         platform::ask(this, why);
         return;
     }
-    const bool collection = optSave[0]->isChecked();
-    const QString target = collection ? MojieDataPath : FavDataPath;
-    const QString record = records::recordText(title, picture);
-    // The record and its index line go in together: a record the index does
-    // not list would be saved again on the next OK.
-    QList<fileio::Change> changes = {{target, record, fileio::Change::Append}};
-    if (collection)
-        changes.append({TitleIndexPath, title + QStringLiteral("\r\n"), fileio::Change::Append});
-    int committed = 0;
-    if (const QString err = fileio::writeTogether(changes, &committed); !err.isEmpty()) {
-        QString message = err;
-        if (committed > 0) {
-            // Only the index line failed to go in place; memory follows the files.
-            if (m_main)
-                import::appendText(m_main->MojieData, record);
-            message += QStringLiteral("\r\n「%1」には文字絵が書き込まれたままです。").arg(target);
-        }
-        platform::error(this, message);
+    if (!m_main)
         return;
-    }
-    // Deletion and the index rebuild rewrite the files from the in-memory
-    // texts; they must not drop this record when the user declines the reload.
-    // The lists show it after the next reload.
-    if (m_main) {
-        import::appendText(collection ? m_main->MojieData : m_main->FavData, record);
-        if (collection)
-            import::appendText(m_main->TitleIndexText, title + QStringLiteral("\r\n"));
+    if (const QString err = m_main->catalogue().addRecord(title, picture, optSave[1]->isChecked()); !err.isEmpty()) {
+        platform::error(this, err);
+        return;
     }
     const QString question = QStringLiteral("書き込み完了\r\n文字絵データをリロードしますか？");
     if (platform::ask(this, question, platform::Buttons::YesNo) == platform::Answer::Yes && m_main)

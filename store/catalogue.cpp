@@ -1,0 +1,340 @@
+#include "store/catalogue.h"
+
+#include "core/codec.h"
+#include "core/dataform.h"
+#include "core/fileio.h"
+#include "store/import.h"
+
+#include <QFileInfo>
+
+namespace kurvel {
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+void tell(const std::function<void(const QString &)> &status, const QString &text)
+{
+    if (status)
+        status(text);
+}
+
+} // namespace
+
+Catalogue::Load Catalogue::load(
+    const QString &appDir, const QString &dataFolder, const std::function<void(const QString &)> &status)
+{
+    Load result;
+    QString treePath = appDir + QStringLiteral("tree.txt");
+    if (!catalog::FileExists(treePath)) {
+        result.outcome = Load::Outcome::TreeMissing;
+        return result;
+    }
+
+    m_mojieDataPath = catalog::joinPath(dataFolder, QStringLiteral("mojidata.txt"));
+    if (!catalog::FileExists(m_mojieDataPath)) {
+        result.outcome = Load::Outcome::DataMissing;
+        result.missingLine = QStringLiteral("mojidata.txtが見つかりません。");
+        return result;
+    }
+    m_titleIndexPath = catalog::joinPath(dataFolder, QStringLiteral("mojiname.txt"));
+    if (!catalog::FileExists(m_titleIndexPath)) {
+        result.outcome = Load::Outcome::DataMissing;
+        result.missingLine = QStringLiteral("mojiname.txtが見つかりません。");
+        return result;
+    }
+
+    tell(status, QStringLiteral("お気に入りを読み込みます..."));
+    m_favDataPath = catalog::joinPath(dataFolder, QStringLiteral("mydata.txt"));
+    // Without favourites the collection is still worth showing: a problem
+    // with mydata.txt is said once and the load goes on.
+    QString favProblem;
+    if (!catalog::FileExists(m_favDataPath)) {
+        if (fileio::nothingAt(m_favDataPath)) {
+            tell(status, QStringLiteral("お気に入りは見つかりませんでした、新規生成します"));
+            favProblem = fileio::rewrite(m_favDataPath, QString());
+        } else {
+            // Something the user did not choose to lose is there: never write over it.
+            favProblem = fileio::unreadableMessage(m_favDataPath);
+        }
+    }
+
+    tell(status, QStringLiteral("アイテムデータを読み込みます..."));
+    m_treeItems.clear();
+    {
+        const fileio::ReadResult tree = fileio::readWhole(treePath);
+        const catalog::TreeParse parsed = tree.ok() ? catalog::parseTree(tree.text) : catalog::TreeParse {};
+        if (!tree.ok()) {
+            result.problems << tree.error;
+        } else if (!parsed.ok()) {
+            // A broken tree.txt must not leave half a tree: file everything under "その他".
+            result.problems << QStringLiteral("tree.txtを読み込めませんでした。分類なしで表示します。\r\n")
+                    + parsed.error;
+        } else {
+            m_treeItems = parsed.items;
+        }
+    }
+
+    fileio::forgetUnwritten();
+    tell(status, QStringLiteral("タイトルインデックスを読み込みます..."));
+    QString err = readData(m_titleIndexPath, m_titleIndexText, result);
+    if (err.isEmpty()) {
+        tell(status, QStringLiteral("文字絵データを読み込みます..."));
+        err = readData(m_mojieDataPath, m_mojieData, result);
+    }
+    if (!err.isEmpty()) {
+        result.problems << err;
+        result.outcome = Load::Outcome::ReadFailed;
+        return result;
+    }
+    tell(status, QStringLiteral("お気に入りを読み込みます..."));
+    m_favData = QString();
+    if (favProblem.isEmpty())
+        favProblem = readData(m_favDataPath, m_favData, result);
+    if (!favProblem.isEmpty())
+        result.problems << favProblem + CrLf + QStringLiteral("お気に入りなしで続けます。");
+
+    tell(status, QStringLiteral("タイトルインデックスを一覧に登録します..."));
+    result.titles = catalog::indexTitles(m_titleIndexText);
+    catalog::sortTitles(result.titles);
+
+    tell(status, QStringLiteral("お気に入りのデータを解析します..."));
+    if (!m_favData.isEmpty()) {
+        QList<qsizetype> bare;
+        result.favouriteTitles = records::markerTitles(m_favData, &bare);
+        if (!bare.isEmpty()) {
+            QStringList lines;
+            for (qsizetype n : bare)
+                lines << QString::number(n);
+            result.problems << QStringLiteral(
+                "mydata.txtの%1行目は「[MojieName=」だけでタイトルがないため、一覧に載せません。")
+                                   .arg(lines.join(QStringLiteral("、")));
+        }
+        catalog::sortTitles(result.favouriteTitles);
+    }
+
+    // Index the texts now, so the first click is as quick as the rest and the
+    // previous texts are let go.
+    reindex();
+    return result;
+}
+
+QString Catalogue::readData(const QString &path, QString &into, Load &load)
+{
+    // Let go of the old text first, so a reload never holds two copies.
+    into = QString();
+    QByteArray bytes;
+    if (const QString err = fileio::readBytes(path, &bytes); !err.isEmpty())
+        return err;
+    const dataform::Form form = dataform::detect(bytes);
+    if (form.isNative()) {
+        into = codec::decode(bytes);
+        return {};
+    }
+    into = dataform::toText(bytes, form);
+    const QString found = form.describe();
+    load.otherForm << path;
+    load.otherFormDescription << found;
+    // Shown as it is, never written in a form it is not in.
+    fileio::keepUnwritten(path,
+        QStringLiteral("このファイルは%1のため、Kurvelでは書き込みません。"
+                       "読み込み直すとShift-JIS、CR LFに変換できます。")
+            .arg(found));
+    return {};
+}
+
+QString Catalogue::convert(const QString &path, QString *backup)
+{
+    const QString *text = path == m_mojieDataPath ? &m_mojieData
+        : path == m_titleIndexPath                ? &m_titleIndexText
+        : path == m_favDataPath                   ? &m_favData
+                                                  : nullptr;
+    if (!text)
+        return {};
+    // The text already is what the converted file will hold.
+    fileio::forgetUnwritten(path);
+    const QString err = dataform::convert(path, *text, backup);
+    if (!err.isEmpty())
+        fileio::keepUnwritten(
+            path, QStringLiteral("このファイルはShift-JIS、CR LFに変換できなかったため、Kurvelでは書き込みません。"));
+    return err;
+}
+
+void Catalogue::reindex()
+{
+    m_mojieStore.lookup(m_mojieData, QString());
+    m_favStore.lookup(m_favData, QString());
+}
+
+void Catalogue::setTexts(const QString &mojieData, const QString &titleIndexText, const QString &favData)
+{
+    m_mojieData = mojieData;
+    m_titleIndexText = titleIndexText;
+    m_favData = favData;
+    reindex();
+}
+
+std::optional<QString> Catalogue::mojie(QStringView title)
+{
+    const records::Span span = m_mojieStore.lookup(m_mojieData, title);
+    if (!span.found)
+        return std::nullopt;
+    return records::bodyOf(m_mojieData, span);
+}
+
+std::optional<QString> Catalogue::favourite(QStringView title)
+{
+    const records::Span span = m_favStore.lookup(m_favData, title);
+    if (!span.found)
+        return std::nullopt;
+    return records::bodyOf(m_favData, span);
+}
+
+QString Catalogue::deleteMojie(const QString &title)
+{
+    const records::Span span = m_mojieStore.lookup(m_mojieData, title);
+    if (!span.found)
+        return {};
+    QString data = m_mojieData;
+    const int removed = records::removeRecord(data, span);
+    QString index = m_titleIndexText;
+    // One index line per record removed, so a second record with the same
+    // title stays listed.
+    records::removeIndexLines(index, title, removed);
+    // Both files are written out in full before either is put in place, so a
+    // kill cannot leave the index a step ahead of the collection.
+    int committed = 0;
+    const QString err = fileio::writeTogether(
+        {{m_titleIndexPath, index, fileio::Change::Rewrite}, {m_mojieDataPath, data, fileio::Change::Rewrite}},
+        &committed);
+    if (!err.isEmpty()) {
+        if (committed == 0)
+            return err;
+        // The record stays, so its index line must stay too: put the old index back.
+        const QString undo = fileio::rewrite(m_titleIndexPath, m_titleIndexText);
+        if (!undo.isEmpty())
+            m_titleIndexText = index;
+        return undo.isEmpty() ? err : err + CrLf + undo;
+    }
+    m_titleIndexText = std::move(index);
+    m_mojieData = std::move(data);
+    reindex();
+    return {};
+}
+
+QString Catalogue::deleteFavourite(const QString &title)
+{
+    const records::Span span = m_favStore.lookup(m_favData, title);
+    if (!span.found)
+        return {};
+    QString data = m_favData;
+    records::removeRecord(data, span);
+    if (const QString err = fileio::rewrite(m_favDataPath, data); !err.isEmpty())
+        return err;
+    m_favData = std::move(data);
+    reindex();
+    return {};
+}
+
+QString Catalogue::refusal(const QString &title, const QString &picture)
+{
+    if (title.contains(QLatin1Char('\r')) || title.contains(QLatin1Char('\n')))
+        return QStringLiteral("タイトルに改行は使えません。");
+    if (title.contains(records::EndMarker))
+        return QStringLiteral("タイトルに「[END]」は使えません。");
+    if (picture.contains(records::EndMarker))
+        return QStringLiteral("文字絵に「[END]」は使えません。そこで文字絵が終わってしまいます。");
+    const QStringList lines = picture.split(CrLf);
+    for (const QString &line : lines)
+        if (line.startsWith(records::MarkerPrefix))
+            return QStringLiteral(
+                "文字絵の行を「[MojieName=」で始めることはできません。別の文字絵の始まりと見なされます。");
+    if (const QString bad = import::unencodable(title + picture); !bad.isEmpty())
+        return QStringLiteral("Shift-JISで保存できない文字があります。\r\n") + codec::describeCharacters(bad);
+    return {};
+}
+
+QString Catalogue::addRecord(const QString &title, const QString &picture, bool toFavourites)
+{
+    const QString target = toFavourites ? m_favDataPath : m_mojieDataPath;
+    const QString record = records::recordText(title, picture);
+    // The record and its index line go in together: a record the index does
+    // not list would be saved again on the next OK.
+    QList<fileio::Change> changes = {{target, record, fileio::Change::Append}};
+    if (!toFavourites)
+        changes.append({m_titleIndexPath, title + CrLf, fileio::Change::Append});
+    int committed = 0;
+    if (const QString err = fileio::writeTogether(changes, &committed); !err.isEmpty()) {
+        if (committed == 0)
+            return err;
+        // Only the index line failed to go in place; memory follows the files.
+        import::appendText(m_mojieData, record);
+        reindex();
+        return err + CrLf + QStringLiteral("「%1」には文字絵が書き込まれたままです。").arg(target);
+    }
+    // Deletion and the index rebuild rewrite the files from memory; they must
+    // not drop this record when no reload follows.
+    import::appendText(toFavourites ? m_favData : m_mojieData, record);
+    if (!toFavourites)
+        import::appendText(m_titleIndexText, title + CrLf);
+    reindex();
+    return {};
+}
+
+QString Catalogue::rebuildIndex(QStringList *titles, bool *rebuilt)
+{
+    titles->clear();
+    *rebuilt = !m_mojieData.isEmpty();
+    if (!*rebuilt)
+        return {};
+    *titles = records::markerTitles(m_mojieData);
+    catalog::sortTitles(*titles);
+    QString text;
+    for (const QString &t : std::as_const(*titles))
+        text += t + CrLf;
+    if (const QString err = fileio::rewrite(m_titleIndexPath, text); !err.isEmpty())
+        return err;
+    const fileio::ReadResult back = fileio::readWhole(m_titleIndexPath);
+    if (!back.ok())
+        return back.error;
+    m_titleIndexText = back.text;
+    return {};
+}
+
+QString Catalogue::importFile(const QString &path, bool *appended)
+{
+    *appended = false;
+    // The collection appended to itself would double every picture.
+    const QFileInfo chosen(path);
+    for (const QString &own : {m_mojieDataPath, m_titleIndexPath, m_favDataPath}) {
+        const QFileInfo file(own);
+        const bool same
+            = !chosen.canonicalFilePath().isEmpty() && chosen.canonicalFilePath() == file.canonicalFilePath();
+        const bool leftover
+            = chosen.absolutePath() == file.absolutePath() && fileio::isLeftoverOf(path, {file.fileName()});
+        if (same || leftover)
+            return QStringLiteral("ファイル「%1」は文字絵データ自身のファイルのため、追加できません。").arg(path);
+    }
+    const import::Prepared prepared = import::prepare(path);
+    if (!prepared.ok())
+        return prepared.error;
+    // An empty file adds nothing, not even the line end before it.
+    if (!prepared.text.isEmpty()) {
+        if (const QString err = fileio::append(m_mojieDataPath, prepared.text, true); !err.isEmpty())
+            return err;
+    }
+    fileio::ReadResult back = fileio::readWhole(m_mojieDataPath);
+    if (!back.ok()) {
+        // The text is in the file; memory must hold it too, or the next
+        // deletion, which rewrites the file from memory, would drop it.
+        if (!prepared.text.isEmpty())
+            import::appendText(m_mojieData, prepared.text);
+        reindex();
+        return back.error;
+    }
+    m_mojieData = std::move(back.text);
+    reindex();
+    *appended = true;
+    return {};
+}
+
+} // namespace kurvel

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/catalog.h"
+#include "store/records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace kurvel {
+
+// The catalogue: the three data files in memory, where they are, their lookup
+// indexes and the categories of tree.txt. Every step that reads or changes a
+// data file is here. A step changes memory only once the files hold the
+// change, so memory and disk always agree, and returns what went wrong in
+// words a user can act on (empty on success). Windows read controls, call a
+// step and show what it returns.
+class Catalogue
+{
+public:
+    // ---- Loading --------------------------------------------------------
+
+    struct Load {
+        enum class Outcome {
+            Loaded,
+            TreeMissing, // tree.txt cannot be read: the program cannot go on
+            DataMissing, // mojidata.txt or mojiname.txt missing; missingLine names it
+            ReadFailed, // a data file could not be read; problems say why
+        };
+        Outcome outcome = Outcome::Loaded;
+        QString missingLine;
+        // To be shown in this order; the load went on past each of them.
+        QStringList problems;
+        // Data files in another form than CP932 with CR LF: read right, kept
+        // unwritten until convert() is called for them.
+        QStringList otherForm;
+        QStringList otherFormDescription; // "UTF-8" and the like, one per path
+        QStringList titles; // the index's titles, sorted as the lists show them
+        QStringList favouriteTitles; // the favourites' titles, sorted
+        bool ok() const { return outcome == Outcome::Loaded; }
+    };
+
+    // Reads tree.txt from the program folder and the three data files from
+    // the data folder. status hears each step as it starts.
+    Load load(
+        const QString &appDir, const QString &dataFolder, const std::function<void(const QString &)> &status = {});
+
+    // Turns a data file of Load::otherForm into CP932 with CR LF, keeping the
+    // original beside it; backup receives where.
+    QString convert(const QString &path, QString *backup);
+
+    // ---- Looking up -----------------------------------------------------
+
+    // The picture of the title's record, by the lookup rule stored files rely on.
+    std::optional<QString> mojie(QStringView title);
+    std::optional<QString> favourite(QStringView title);
+
+    // ---- Changing -------------------------------------------------------
+
+    // Removes the title's record (and identical copies) from the collection
+    // and as many of its index lines; nothing to remove is no error.
+    QString deleteMojie(const QString &title);
+    QString deleteFavourite(const QString &title);
+
+    // Why a new record could not be read back once written; empty when it can.
+    static QString refusal(const QString &title, const QString &picture);
+    // Appends a new record to the collection (with its index line) or to the
+    // favourites. title and picture are as typed; refusal() must be empty.
+    QString addRecord(const QString &title, const QString &picture, bool toFavourites);
+
+    // Rewrites the title index from the collection's marker lines. titles
+    // receives them sorted as the lists show them, also when the index
+    // cannot be written. An empty collection leaves everything as it is
+    // (rebuilt false).
+    QString rebuildIndex(QStringList *titles, bool *rebuilt);
+
+    // Appends a file of pictures to the collection. appended is set when the
+    // collection changed, so the caller rebuilds and reloads.
+    QString importFile(const QString &path, bool *appended);
+
+    // ---- State ----------------------------------------------------------
+
+    const QString &mojieData() const { return m_mojieData; }
+    const QString &favData() const { return m_favData; }
+    const QString &titleIndexText() const { return m_titleIndexText; }
+    const QList<catalog::TreeItem> &treeItems() const { return m_treeItems; }
+    const QString &mojieDataPath() const { return m_mojieDataPath; }
+    const QString &titleIndexPath() const { return m_titleIndexPath; }
+    const QString &favDataPath() const { return m_favDataPath; }
+
+    // For tests and benchmarks that need a state no file gives.
+    void setTexts(const QString &mojieData, const QString &titleIndexText, const QString &favData);
+
+private:
+    QString readData(const QString &path, QString &into, Load &load);
+    void reindex();
+
+    QString m_mojieData;
+    QString m_favData;
+    QString m_titleIndexText;
+    QList<catalog::TreeItem> m_treeItems;
+    QString m_mojieDataPath;
+    QString m_titleIndexPath;
+    QString m_favDataPath;
+    records::RecordStore m_mojieStore;
+    records::RecordStore m_favStore;
+};
+
+} // namespace kurvel
