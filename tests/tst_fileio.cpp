@@ -1,4 +1,5 @@
 #include "core/fileio.h"
+#include "filesizelimit.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -6,11 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace kurvel;
+using test::FileSizeLimit;
 using test::readBytes;
 using test::sjis;
 using test::writeBytes;
@@ -40,25 +40,6 @@ protected:
 
 private:
     qint64 m_limit;
-};
-
-// Makes every write beyond `bytes` of file size fail (EFBIG), so a real
-// file on a real disk fails part-way.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old {};
 };
 
 const QByteArray OldText = sjis(QStringLiteral("[MojieName=猫]\r\n（＝・ω・＝）\r\n[END]\r\n"));

@@ -1,0 +1,503 @@
+// The catalogue's steps without any window: load, delete, new record, import
+// and index rebuild, each with the ways it fails. After every step, memory
+// holds exactly what the files hold.
+#include "core/codec.h"
+#include "filesizelimit.h"
+#include "store/catalogue.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace kurvel;
+using namespace kurvel::test;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QByteArray neko()
+{
+    return sjis(record(QStringLiteral("猫"), QStringLiteral("  ∧＿∧\r\n （ΦωΦ）\r\n")));
+}
+QByteArray inu()
+{
+    return sjis(record(QStringLiteral("犬"), QStringLiteral("U・ｪ・U\r\n")));
+}
+QByteArray tori()
+{
+    return sjis(record(QStringLiteral("鳥"), QStringLiteral("ﾋﾟﾖﾋﾟﾖ\r\n")));
+}
+QByteArray index(const QStringList &titles)
+{
+    QByteArray out;
+    for (const QString &t : titles)
+        out += sjis(t + CrLf);
+    return out;
+}
+
+// Makes the file unwritable the way the table names: "folder" puts a folder
+// in its place, "read-only" takes its write permission, "missing" removes it.
+void breakFile(const QString &path, const QString &how)
+{
+    if (how == QLatin1String("folder")) {
+        QFile::remove(path);
+        QDir().mkdir(path);
+    } else if (how == QLatin1String("read-only")) {
+        QFile::setPermissions(path, QFile::ReadOwner);
+    } else if (how == QLatin1String("missing")) {
+        QFile::remove(path);
+    }
+}
+
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void load_data();
+    void load();
+    void loadTellsEachStep();
+
+    void deletion_data();
+    void deletion();
+    void deletionFails_data();
+    void deletionFails();
+
+    void addRecord_data();
+    void addRecord();
+    void addRecordFails_data();
+    void addRecordFails();
+
+    void rebuildIndex_data();
+    void rebuildIndex();
+
+    void importFile_data();
+    void importFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Catalogue> m_cat;
+
+    QString appDir() const { return m_dir->path() + QStringLiteral("/app/"); }
+    QString data(const QString &name) const { return m_dir->filePath(QStringLiteral("data/") + name); }
+    void writeData(const QByteArray &mojie, const QByteArray &index, const QByteArray &fav);
+    Catalogue::Load loaded();
+    // Empty when memory holds what each data file holds, else which differs.
+    QString memoryAgrees() const;
+};
+
+void TestCatalogue::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir(m_dir->path()).mkdir(QStringLiteral("app"));
+    QDir(m_dir->path()).mkdir(QStringLiteral("data"));
+    writeBytes(appDir() + QStringLiteral("tree.txt"), sjis(QStringLiteral("NEKO,猫\r\nTORI,鳥\r\n")));
+    m_cat = std::make_unique<Catalogue>();
+}
+
+void TestCatalogue::writeData(const QByteArray &mojie, const QByteArray &index, const QByteArray &fav)
+{
+    writeBytes(data(QStringLiteral("mojidata.txt")), mojie);
+    writeBytes(data(QStringLiteral("mojiname.txt")), index);
+    writeBytes(data(QStringLiteral("mydata.txt")), fav);
+}
+
+Catalogue::Load TestCatalogue::loaded()
+{
+    return m_cat->load(appDir(), m_dir->filePath(QStringLiteral("data")));
+}
+
+QString TestCatalogue::memoryAgrees() const
+{
+    const struct {
+        QString name;
+        const QString &text;
+    } files[] = {{QStringLiteral("mojidata.txt"), m_cat->mojieData()},
+        {QStringLiteral("mojiname.txt"), m_cat->titleIndexText()}, {QStringLiteral("mydata.txt"), m_cat->favData()}};
+    QStringList differ;
+    for (const auto &f : files)
+        if (codec::decode(readBytes(data(f.name))) != f.text)
+            differ << f.name;
+    return differ.join(QLatin1Char(' '));
+}
+
+// ---- Load -------------------------------------------------------------------
+
+void TestCatalogue::load_data()
+{
+    QTest::addColumn<QString>("change"); // what is done to the fixture first
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("missing"); // the first line for missing data
+    QTest::addColumn<QStringList>("problems"); // a part of each problem, in order
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("favourites");
+
+    using O = Catalogue::Load::Outcome;
+    const QStringList titles = {QStringLiteral("犬"), QStringLiteral("猫")};
+    const QStringList favs = {QStringLiteral("鳥")};
+    QTest::newRow("all there") << "" << int(O::Loaded) << "" << QStringList {} << titles << favs;
+    QTest::newRow("no tree.txt") << "no tree" << int(O::TreeMissing) << "" << QStringList {} << QStringList {}
+                                 << QStringList {};
+    QTest::newRow("no collection") << "no mojidata" << int(O::DataMissing) << "mojidata.txtが見つかりません。"
+                                   << QStringList {} << QStringList {} << QStringList {};
+    QTest::newRow("no index") << "no mojiname" << int(O::DataMissing) << "mojiname.txtが見つかりません。"
+                              << QStringList {} << QStringList {} << QStringList {};
+    QTest::newRow("neither: the collection is named")
+        << "no mojidata, no mojiname" << int(O::DataMissing) << "mojidata.txtが見つかりません。" << QStringList {}
+        << QStringList {} << QStringList {};
+    QTest::newRow("collection is a folder")
+        << "mojidata folder" << int(O::DataMissing) << "mojidata.txtが見つかりません。" << QStringList {}
+        << QStringList {} << QStringList {};
+    QTest::newRow("no favourites: created empty")
+        << "no mydata" << int(O::Loaded) << "" << QStringList {} << titles << QStringList {};
+    QTest::newRow("favourites a folder: said, left alone")
+        << "mydata folder" << int(O::Loaded) << "" << QStringList {QStringLiteral("mydata.txt")} << titles
+        << QStringList {};
+    QTest::newRow("broken tree.txt: said, no categories")
+        << "broken tree" << int(O::Loaded) << "" << QStringList {QStringLiteral("tree.txt")} << titles << favs;
+    QTest::newRow("favourites header without a title")
+        << "bare header" << int(O::Loaded) << "" << QStringList {QStringLiteral("4行目")} << titles << favs;
+}
+
+void TestCatalogue::load()
+{
+    QFETCH(QString, change);
+    QFETCH(int, outcome);
+    QFETCH(QString, missing);
+    QFETCH(QStringList, problems);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, favourites);
+
+    QByteArray fav = tori();
+    if (change == QLatin1String("bare header"))
+        fav += sjis(QStringLiteral("[MojieName=\r\n（・∀・）\r\n[END]\r\n"));
+    writeData(neko() + inu(), index({QStringLiteral("猫"), QStringLiteral("犬")}), fav);
+    if (change == QLatin1String("no tree"))
+        QFile::remove(appDir() + QStringLiteral("tree.txt"));
+    if (change.contains(QLatin1String("no mojidata")))
+        QFile::remove(data(QStringLiteral("mojidata.txt")));
+    if (change.contains(QLatin1String("no mojiname")))
+        QFile::remove(data(QStringLiteral("mojiname.txt")));
+    if (change == QLatin1String("mojidata folder"))
+        breakFile(data(QStringLiteral("mojidata.txt")), QStringLiteral("folder"));
+    if (change == QLatin1String("no mydata"))
+        QFile::remove(data(QStringLiteral("mydata.txt")));
+    if (change == QLatin1String("mydata folder"))
+        breakFile(data(QStringLiteral("mydata.txt")), QStringLiteral("folder"));
+    if (change == QLatin1String("broken tree"))
+        writeBytes(appDir() + QStringLiteral("tree.txt"), sjis(QStringLiteral("NEKO,猫\r\nINU\r\n")));
+
+    const Catalogue::Load load = loaded();
+    QCOMPARE(int(load.outcome), outcome);
+    QCOMPARE(load.missingLine, missing);
+    QCOMPARE(load.problems.size(), problems.size());
+    for (qsizetype i = 0; i < problems.size(); ++i)
+        QVERIFY2(load.problems[i].contains(problems[i]), qPrintable(load.problems[i]));
+    QCOMPARE(load.titles, titles);
+    QCOMPARE(load.favouriteTitles, favourites);
+    if (!load.ok())
+        return;
+    QCOMPARE(memoryAgrees(), QString());
+    QCOMPARE(m_cat->mojieDataPath(), data(QStringLiteral("mojidata.txt")));
+    QCOMPARE(m_cat->treeItems().size(), change == QLatin1String("broken tree") ? 0 : 2);
+    if (change == QLatin1String("no mydata"))
+        QCOMPARE(QFileInfo(data(QStringLiteral("mydata.txt"))).size(), 0);
+    if (change == QLatin1String("mydata folder"))
+        QVERIFY(QFileInfo(data(QStringLiteral("mydata.txt"))).isDir());
+    QCOMPARE(m_cat->mojie(QStringLiteral("犬")).value_or(QStringLiteral("?")), QStringLiteral("U・ｪ・U\r\n"));
+    QVERIFY(!m_cat->mojie(QStringLiteral("鳥")));
+}
+
+void TestCatalogue::loadTellsEachStep()
+{
+    writeData(neko(), index({QStringLiteral("猫")}), QByteArray());
+    QFile::remove(data(QStringLiteral("mydata.txt")));
+    QStringList heard;
+    const Catalogue::Load load = m_cat->load(
+        appDir(), m_dir->filePath(QStringLiteral("data")), [&heard](const QString &step) { heard << step; });
+    QVERIFY(load.ok());
+    QCOMPARE(heard,
+        (QStringList {QStringLiteral("お気に入りを読み込みます..."),
+            QStringLiteral("お気に入りは見つかりませんでした、新規生成します"),
+            QStringLiteral("アイテムデータを読み込みます..."), QStringLiteral("タイトルインデックスを読み込みます..."),
+            QStringLiteral("文字絵データを読み込みます..."), QStringLiteral("お気に入りを読み込みます..."),
+            QStringLiteral("タイトルインデックスを一覧に登録します..."),
+            QStringLiteral("お気に入りのデータを解析します...")}));
+}
+
+// ---- Deletion ---------------------------------------------------------------
+
+void TestCatalogue::deletion_data()
+{
+    QTest::addColumn<bool>("favourite");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("mojieAfter");
+    QTest::addColumn<QByteArray>("indexAfter");
+    QTest::addColumn<QByteArray>("favAfter");
+
+    const QByteArray i = index({QStringLiteral("猫"), QStringLiteral("犬")});
+    QTest::newRow("from the collection") << false << "猫" << inu() << index({QStringLiteral("犬")}) << tori();
+    QTest::newRow("from the favourites") << true << "鳥" << neko() + inu() << i << QByteArray();
+    QTest::newRow("no such record: nothing written") << false << "魚" << neko() + inu() << i << tori();
+    QTest::newRow("a collection title among the favourites: nothing") << true << "猫" << neko() + inu() << i << tori();
+}
+
+void TestCatalogue::deletion()
+{
+    QFETCH(bool, favourite);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, mojieAfter);
+    QFETCH(QByteArray, indexAfter);
+    QFETCH(QByteArray, favAfter);
+
+    writeData(neko() + inu(), index({QStringLiteral("猫"), QStringLiteral("犬")}), tori());
+    QVERIFY(loaded().ok());
+    const QString err = favourite ? m_cat->deleteFavourite(title) : m_cat->deleteMojie(title);
+    QCOMPARE(err, QString());
+    QCOMPARE(readBytes(data(QStringLiteral("mojidata.txt"))), mojieAfter);
+    QCOMPARE(readBytes(data(QStringLiteral("mojiname.txt"))), indexAfter);
+    QCOMPARE(readBytes(data(QStringLiteral("mydata.txt"))), favAfter);
+    QCOMPARE(memoryAgrees(), QString());
+    // The index follows the change: the record is gone for lookups too.
+    QCOMPARE(favourite ? bool(m_cat->favourite(title)) : bool(m_cat->mojie(title)),
+        (favourite ? favAfter : mojieAfter).contains(sjis(title)));
+}
+
+void TestCatalogue::deletionFails_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("how"); // see breakFile(), or "disk full"
+    QTest::newRow("index is a folder") << "mojiname.txt"
+                                       << "folder";
+    QTest::newRow("collection is a folder") << "mojidata.txt"
+                                            << "folder";
+    QTest::newRow("collection is read-only") << "mojidata.txt"
+                                             << "read-only";
+    QTest::newRow("disk full while writing the collection") << "mojidata.txt"
+                                                            << "disk full";
+    QTest::newRow("favourites are read-only") << "mydata.txt"
+                                              << "read-only";
+    QTest::newRow("disk full while writing the favourites") << "mydata.txt"
+                                                            << "disk full";
+}
+
+// Nothing changes, in memory or on disk, and the error names the file.
+void TestCatalogue::deletionFails()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, how);
+    const QByteArray mojie = neko() + inu().repeated(40);
+    const QByteArray idx = index({QStringLiteral("猫"), QStringLiteral("犬")});
+    const QByteArray fav = tori() + neko();
+    writeData(mojie, idx, fav);
+    QVERIFY(loaded().ok());
+    const QString path = data(file);
+    const bool favourites = file == QLatin1String("mydata.txt");
+    QString err;
+    if (how == QLatin1String("disk full")) {
+        const FileSizeLimit limit(16);
+        err = favourites ? m_cat->deleteFavourite(QStringLiteral("猫")) : m_cat->deleteMojie(QStringLiteral("猫"));
+    } else {
+        breakFile(path, how);
+        err = favourites ? m_cat->deleteFavourite(QStringLiteral("猫")) : m_cat->deleteMojie(QStringLiteral("猫"));
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY2(err.contains(path), qPrintable(err));
+    if (how != QLatin1String("folder") || file != QLatin1String("mojidata.txt"))
+        QCOMPARE(readBytes(data(QStringLiteral("mojidata.txt"))), mojie);
+    if (how != QLatin1String("folder") || file != QLatin1String("mojiname.txt"))
+        QCOMPARE(readBytes(data(QStringLiteral("mojiname.txt"))), idx);
+    QCOMPARE(readBytes(data(QStringLiteral("mydata.txt"))), fav);
+    QCOMPARE(m_cat->mojieData(), codec::decode(mojie));
+    QCOMPARE(m_cat->titleIndexText(), codec::decode(idx));
+    QCOMPARE(m_cat->favData(), codec::decode(fav));
+}
+
+// ---- New record -------------------------------------------------------------
+
+void TestCatalogue::addRecord_data()
+{
+    QTest::addColumn<bool>("favourite");
+    QTest::addColumn<QByteArray>("mojieBefore");
+    QTest::addColumn<QByteArray>("mojieAfter");
+    QTest::addColumn<QByteArray>("indexAfter");
+    QTest::addColumn<QByteArray>("favAfter");
+
+    const QByteArray fish = sjis(record(QStringLiteral("魚"), QStringLiteral(">ﾟ)))彡\r\n")));
+    const QByteArray i = index({QStringLiteral("猫")});
+    QTest::newRow("to the collection, with its index line")
+        << false << neko() << neko() + fish << index({QStringLiteral("猫"), QStringLiteral("魚")}) << tori();
+    QTest::newRow("to the favourites: the index untouched") << true << neko() << neko() << i << tori() + fish;
+    QTest::newRow("collection without a final line end: the record starts a line")
+        << false << neko().chopped(2) << neko() + fish << index({QStringLiteral("猫"), QStringLiteral("魚")}) << tori();
+}
+
+void TestCatalogue::addRecord()
+{
+    QFETCH(bool, favourite);
+    QFETCH(QByteArray, mojieBefore);
+    QFETCH(QByteArray, mojieAfter);
+    QFETCH(QByteArray, indexAfter);
+    QFETCH(QByteArray, favAfter);
+
+    writeData(mojieBefore, index({QStringLiteral("猫")}), tori());
+    QVERIFY(loaded().ok());
+    QCOMPARE(m_cat->addRecord(QStringLiteral("魚"), QStringLiteral(">ﾟ)))彡"), favourite), QString());
+    QCOMPARE(readBytes(data(QStringLiteral("mojidata.txt"))), mojieAfter);
+    QCOMPARE(readBytes(data(QStringLiteral("mojiname.txt"))), indexAfter);
+    QCOMPARE(readBytes(data(QStringLiteral("mydata.txt"))), favAfter);
+    QCOMPARE(memoryAgrees(), QString());
+    const std::optional<QString> body = favourite ? m_cat->favourite(u"魚") : m_cat->mojie(u"魚");
+    QCOMPARE(body.value_or(QString()), QStringLiteral(">ﾟ)))彡\r\n"));
+}
+
+void TestCatalogue::addRecordFails_data()
+{
+    QTest::addColumn<bool>("favourite");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("index read-only: the record does not go in either") << false << "mojiname.txt"
+                                                                       << "read-only";
+    QTest::newRow("collection is a folder") << false << "mojidata.txt"
+                                            << "folder";
+    QTest::newRow("disk full") << false << "mojidata.txt"
+                               << "disk full";
+    QTest::newRow("favourites read-only") << true << "mydata.txt"
+                                          << "read-only";
+}
+
+void TestCatalogue::addRecordFails()
+{
+    QFETCH(bool, favourite);
+    QFETCH(QString, file);
+    QFETCH(QString, how);
+    const QByteArray mojie = neko().repeated(20);
+    const QByteArray idx = index({QStringLiteral("猫")});
+    writeData(mojie, idx, tori());
+    QVERIFY(loaded().ok());
+    const QString path = data(file);
+    QString err;
+    if (how == QLatin1String("disk full")) {
+        const FileSizeLimit limit(mojie.size() + 4);
+        err = m_cat->addRecord(QStringLiteral("魚"), QStringLiteral(">ﾟ)))彡"), favourite);
+    } else {
+        breakFile(path, how);
+        err = m_cat->addRecord(QStringLiteral("魚"), QStringLiteral(">ﾟ)))彡"), favourite);
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY2(err.contains(path), qPrintable(err));
+    if (how != QLatin1String("folder"))
+        QCOMPARE(readBytes(data(QStringLiteral("mojidata.txt"))), mojie);
+    QCOMPARE(readBytes(data(QStringLiteral("mojiname.txt"))), idx);
+    QCOMPARE(readBytes(data(QStringLiteral("mydata.txt"))), tori());
+    QCOMPARE(m_cat->mojieData(), codec::decode(mojie));
+    QCOMPARE(m_cat->titleIndexText(), codec::decode(idx));
+    QCOMPARE(m_cat->favData(), codec::decode(tori()));
+}
+
+// ---- Index rebuild ----------------------------------------------------------
+
+void TestCatalogue::rebuildIndex_data()
+{
+    QTest::addColumn<QByteArray>("mojie");
+    QTest::addColumn<QString>("how"); // what is wrong with mojiname.txt
+    QTest::addColumn<bool>("rebuilt");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QByteArray>("indexAfter");
+    const QByteArray old = index({QStringLiteral("古い")});
+    const QStringList both = {QStringLiteral("犬"), QStringLiteral("猫")};
+    QTest::newRow("sorted as the lists show them")
+        << neko() + inu() << "" << true << both << index({QStringLiteral("犬"), QStringLiteral("猫")});
+    QTest::newRow("empty collection: nothing at all") << QByteArray() << "" << false << QStringList {} << old;
+    QTest::newRow("index read-only: the titles all the same, the file as it was")
+        << neko() + inu() << "read-only" << true << both << old;
+}
+
+void TestCatalogue::rebuildIndex()
+{
+    QFETCH(QByteArray, mojie);
+    QFETCH(QString, how);
+    QFETCH(bool, rebuilt);
+    QFETCH(QStringList, titles);
+    QFETCH(QByteArray, indexAfter);
+    writeData(mojie, index({QStringLiteral("古い")}), QByteArray());
+    QVERIFY(loaded().ok());
+    const QString path = data(QStringLiteral("mojiname.txt"));
+    const quint64 inode = inodeOf(path);
+    breakFile(path, how);
+    QStringList got;
+    bool done = !rebuilt;
+    const QString err = m_cat->rebuildIndex(&got, &done);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(done, rebuilt);
+    QCOMPARE(got, titles);
+    QCOMPARE(err.contains(path), !how.isEmpty());
+    QCOMPARE(readBytes(path), indexAfter);
+    QCOMPARE(inodeOf(path) == inode, indexAfter == index({QStringLiteral("古い")}));
+    QCOMPARE(memoryAgrees(), QString());
+}
+
+// ---- Import -----------------------------------------------------------------
+
+void TestCatalogue::importFile_data()
+{
+    QTest::addColumn<QString>("chosen"); // in the data folder
+    QTest::addColumn<QByteArray>("content"); // written there unless empty
+    QTest::addColumn<QString>("how"); // what is wrong
+    QTest::addColumn<bool>("appended");
+    QTest::addColumn<QByteArray>("mojieAfter");
+    QTest::newRow("records appended") << "in.txt" << tori() << "" << true << neko() + tori();
+    QTest::newRow("UTF-8 converted") << "in.txt" << QStringLiteral("[MojieName=鳥]\r\nﾋﾟﾖﾋﾟﾖ\r\n[END]\r\n").toUtf8()
+                                     << "" << true << neko() + tori();
+    QTest::newRow("the collection itself refused") << "mojidata.txt" << QByteArray() << "" << false << neko();
+    QTest::newRow("the favourites refused") << "mydata.txt" << QByteArray() << "" << false << neko();
+    QTest::newRow("a file that is gone") << "gone.txt" << QByteArray() << "" << false << neko();
+    QTest::newRow("collection read-only") << "in.txt" << tori() << "read-only" << false << neko();
+    QTest::newRow("disk full") << "in.txt" << tori().repeated(50) << "disk full" << false << neko();
+}
+
+void TestCatalogue::importFile()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, how);
+    QFETCH(bool, appended);
+    QFETCH(QByteArray, mojieAfter);
+    writeData(neko(), index({QStringLiteral("猫")}), tori());
+    QVERIFY(loaded().ok());
+    const QString path = data(chosen);
+    if (!content.isEmpty())
+        writeBytes(path, content);
+    const QString mojiePath = data(QStringLiteral("mojidata.txt"));
+    if (how == QLatin1String("read-only"))
+        breakFile(mojiePath, how);
+    bool done = !appended;
+    QString err;
+    {
+        const std::unique_ptr<FileSizeLimit> limit(
+            how == QLatin1String("disk full") ? new FileSizeLimit(neko().size() + 8) : nullptr);
+        err = m_cat->importFile(path, &done);
+    }
+    QFile::setPermissions(mojiePath, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(done, appended);
+    QCOMPARE(err.isEmpty(), appended);
+    if (!appended)
+        QVERIFY2(err.contains(how.isEmpty() ? path : mojiePath), qPrintable(err));
+    QCOMPARE(readBytes(mojiePath), mojieAfter);
+    QCOMPARE(memoryAgrees(), QString());
+    QCOMPARE(bool(m_cat->mojie(u"鳥")), appended);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"
