@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/fileio.h"
+#include "core/messages.h"
 
 #include <QFile>
 
@@ -54,7 +55,7 @@ QString convert(const QString &path, const QString &text, QString *backup)
     if (const codec::Encoded enc = codec::encode(text); !enc.ok())
         return fileio::unencodableMessage(path, enc.unencodable);
     if (!QFile::copy(path, kept))
-        return QStringLiteral("ファイル「%1」の控え「%2」を作れませんでした。変換していません。").arg(path, kept);
+        return messages::backupFailed(path, kept);
     if (const QString err = fileio::rewrite(path, text); !err.isEmpty()) {
         QFile::remove(kept);
         return err;

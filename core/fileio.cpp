@@ -1,6 +1,7 @@
 #include "core/fileio.h"
 
 #include "core/codec.h"
+#include "core/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,15 +19,8 @@
 namespace kurvel::fileio {
 namespace {
 
-QString cannotOpen(const QString &path, const QString &why)
-{
-    return QStringLiteral("ファイル「%1」を開けませんでした。\r\n%2").arg(path, why);
-}
-
-QString cannotWrite(const QString &path, const QString &why)
-{
-    return QStringLiteral("ファイル「%1」に書き込めませんでした。変更は保存されていません。\r\n%2").arg(path, why);
-}
+using messages::cannotOpen;
+using messages::cannotWrite;
 
 // A file without any write permission bit is one the user protected. The
 // bits are checked themselves: an administrator may write anything, and
@@ -40,7 +34,7 @@ bool isReadOnly(const QString &path)
     return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
-const QString ReadOnlyReason = QStringLiteral("ファイルが読み取り専用です。");
+const QString ReadOnlyReason = messages::readOnlyFile();
 
 // A rewrite creates its new copy beside the file, so a folder the user
 // protected the same way refuses it too.
@@ -51,14 +45,13 @@ bool isReadOnlyFolder(const QString &path)
     return folder.exists() && (!folder.isWritable() || !(folder.permissions() & anyWrite));
 }
 
-const QString ReadOnlyFolderReason = QStringLiteral("フォルダが読み取り専用です。");
+const QString ReadOnlyFolderReason = messages::readOnlyFolder();
 
 } // namespace
 
 QString unencodableMessage(const QString &path, const QString &chars)
 {
-    return QStringLiteral("ファイル「%1」に保存できない文字があります。\r\n%2\r\n変更は保存されていません。")
-        .arg(path, codec::describeCharacters(chars));
+    return messages::unencodable(path, codec::describeCharacters(chars));
 }
 
 QString readBytes(const QString &path, QByteArray *bytes)
@@ -69,7 +62,7 @@ QString readBytes(const QString &path, QByteArray *bytes)
     *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *bytes = QByteArray();
-        return QStringLiteral("ファイル「%1」を読み込めませんでした。\r\n%2").arg(path, file.errorString());
+        return messages::cannotRead(path, file.errorString());
     }
     return {};
 }
@@ -123,7 +116,7 @@ QString writeAll(QIODevice &device, const QByteArray &bytes, const QString &path
 
 namespace {
 
-const QString NotRegularReason = QStringLiteral("通常のファイルではありません。");
+const QString NotRegularReason = messages::notRegularFile();
 
 // Copies the whole of `from` into `to` from their current offsets; in the
 // kernel where it can, so appending to a large file stays cheap.
@@ -268,7 +261,7 @@ QString unreadableMessage(const QString &path)
     const QFileInfo info(path);
     QString why;
     if (info.isDir()) {
-        why = QStringLiteral("同じ名前のフォルダがあります。");
+        why = messages::folderInTheWay();
     } else if (info.exists() && !info.isFile()) {
         why = NotRegularReason;
     } else {

@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/fileio.h"
+#include "core/messages.h"
 
 #include <QFile>
 
@@ -49,11 +50,11 @@ QString writePage(const QString &path, const QString &text, const QString &title
     const QByteArray bytes = pageBytes(text, title);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("ファイル「%1」に書き込めませんでした。\r\n%2").arg(path, file.errorString());
-    QString err = fileio::writeAll(file, bytes, path);
-    if (err.isEmpty() && !file.flush())
-        err = QStringLiteral("ファイル「%1」に書き込めませんでした。\r\n%2").arg(path, file.errorString());
-    return err;
+        return messages::cannotWrite(path, file.errorString(), false);
+    // The page is the program's own; no change of the user's is lost with it.
+    if (!fileio::writeAll(file, bytes, path).isEmpty() || !file.flush())
+        return messages::cannotWrite(path, file.errorString(), false);
+    return {};
 }
 
 } // namespace kurvel::preview

@@ -3,6 +3,7 @@
 #include "core/codec.h"
 #include "core/dataform.h"
 #include "core/fileio.h"
+#include "core/messages.h"
 #include "store/import.h"
 
 #include <QFileInfo>
@@ -33,13 +34,13 @@ Catalogue::Load Catalogue::load(
     m_mojieDataPath = catalog::joinPath(dataFolder, QStringLiteral("mojidata.txt"));
     if (!catalog::FileExists(m_mojieDataPath)) {
         result.outcome = Load::Outcome::DataMissing;
-        result.missingLine = QStringLiteral("mojidata.txtが見つかりません。");
+        result.missingLine = messages::dataMissing(QStringLiteral("mojidata.txt"));
         return result;
     }
     m_titleIndexPath = catalog::joinPath(dataFolder, QStringLiteral("mojiname.txt"));
     if (!catalog::FileExists(m_titleIndexPath)) {
         result.outcome = Load::Outcome::DataMissing;
-        result.missingLine = QStringLiteral("mojiname.txtが見つかりません。");
+        result.missingLine = messages::dataMissing(QStringLiteral("mojiname.txt"));
         return result;
     }
 
@@ -67,8 +68,7 @@ Catalogue::Load Catalogue::load(
             result.problems << tree.error;
         } else if (!parsed.ok()) {
             // A broken tree.txt must not leave half a tree: file everything under "その他".
-            result.problems << QStringLiteral("tree.txtを読み込めませんでした。分類なしで表示します。\r\n")
-                    + parsed.error;
+            result.problems << messages::treeUnreadable(parsed.error);
         } else {
             m_treeItems = parsed.items;
         }
@@ -91,7 +91,7 @@ Catalogue::Load Catalogue::load(
     if (favProblem.isEmpty())
         favProblem = readData(m_favDataPath, m_favData, result);
     if (!favProblem.isEmpty())
-        result.problems << favProblem + CrLf + QStringLiteral("お気に入りなしで続けます。");
+        result.problems << messages::withoutFavourites(favProblem);
 
     tell(status, QStringLiteral("タイトルインデックスを一覧に登録します..."));
     result.titles = catalog::indexTitles(m_titleIndexText);
@@ -105,9 +105,7 @@ Catalogue::Load Catalogue::load(
             QStringList lines;
             for (qsizetype n : bare)
                 lines << QString::number(n);
-            result.problems << QStringLiteral(
-                "mydata.txtの%1行目は「[MojieName=」だけでタイトルがないため、一覧に載せません。")
-                                   .arg(lines.join(QStringLiteral("、")));
+            result.problems << messages::bareFavouriteHeaders(lines);
         }
         catalog::sortTitles(result.favouriteTitles);
     }
@@ -135,10 +133,7 @@ QString Catalogue::readData(const QString &path, QString &into, Load &load)
     load.otherForm << path;
     load.otherFormDescription << found;
     // Shown as it is, never written in a form it is not in.
-    fileio::keepUnwritten(path,
-        QStringLiteral("このファイルは%1のため、Kurvelでは書き込みません。"
-                       "読み込み直すとShift-JIS、CR LFに変換できます。")
-            .arg(found));
+    fileio::keepUnwritten(path, messages::keptUnwritten(found));
     return {};
 }
 
@@ -154,8 +149,7 @@ QString Catalogue::convert(const QString &path, QString *backup)
     fileio::forgetUnwritten(path);
     const QString err = dataform::convert(path, *text, backup);
     if (!err.isEmpty())
-        fileio::keepUnwritten(
-            path, QStringLiteral("このファイルはShift-JIS、CR LFに変換できなかったため、Kurvelでは書き込みません。"));
+        fileio::keepUnwritten(path, messages::notConverted());
     return err;
 }
 
@@ -269,7 +263,7 @@ QString Catalogue::addRecord(const QString &title, const QString &picture, bool 
         // Only the index line failed to go in place; memory follows the files.
         import::appendText(m_mojieData, record);
         reindex();
-        return err + CrLf + QStringLiteral("「%1」には文字絵が書き込まれたままです。").arg(target);
+        return err + CrLf + messages::recordLeftInFile(target);
     }
     // Deletion and the index rebuild rewrite the files from memory; they must
     // not drop this record when no reload follows.
@@ -312,7 +306,7 @@ QString Catalogue::importFile(const QString &path, bool *appended)
         const bool leftover
             = chosen.absolutePath() == file.absolutePath() && fileio::isLeftoverOf(path, {file.fileName()});
         if (same || leftover)
-            return QStringLiteral("ファイル「%1」は文字絵データ自身のファイルのため、追加できません。").arg(path);
+            return messages::ownFileImport(path);
     }
     const import::Prepared prepared = import::prepare(path);
     if (!prepared.ok())

@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/encoding.h"
+#include "core/messages.h"
 #include "core/platform.h"
 
 #include <QDir>
@@ -40,9 +41,7 @@ Prepared prepareBytes(const QByteArray &bytes, const QString &path)
         text = codec::mapInputVariants(text);
         const QString bad = unencodable(text);
         if (!bad.isEmpty()) {
-            p.error = QStringLiteral(
-                "ファイル「%1」（%2）にはShift-JISで保存できない文字があるため、追加しませんでした。\r\n%3")
-                          .arg(path, encoding::name(kind), codec::describeCharacters(bad));
+            p.error = messages::importUnencodable(path, encoding::name(kind), codec::describeCharacters(bad));
             return p;
         }
     }
@@ -55,7 +54,7 @@ Prepared prepare(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Prepared p;
-        p.error = QStringLiteral("ファイル「%1」を開けませんでした。\r\n%2").arg(path, file.errorString());
+        p.error = messages::cannotOpen(path, file.errorString());
         return p;
     }
     return prepareBytes(file.readAll(), path);

@@ -3,6 +3,7 @@
 #include "core/aplMain.h"
 #include "core/catalog.h"
 #include "core/fileio.h"
+#include "core/messages.h"
 #include "core/platform.h"
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
@@ -574,8 +575,7 @@ void frmMain::fillTitleList(QListWidget *list, const QStringList &titles)
 
 void frmMain::disableForMissingData(const QString &firstLine)
 {
-    reportError(
-        firstLine + CrLf + QStringLiteral("設定でファイルの位置を指定するか、kurvelと同じフォルダにおいて下さい"));
+    reportError(firstLine + CrLf + messages::dataMissingHint());
     SetStatus(QString());
     setBusy(false);
     mnuF->setEnabled(false);
@@ -588,7 +588,7 @@ void frmMain::disableForMissingData(const QString &firstLine)
     sstPreview->setEnabled(false);
     sstView->setEnabled(false);
     tlbSystem->setEnabled(false);
-    platform::ask(this, QStringLiteral("設定が終わったら再起動してください"));
+    platform::ask(this, messages::restartAfterSettings());
 }
 
 void frmMain::mnuReload_Click()
@@ -610,7 +610,7 @@ void frmMain::mnuReload_Click()
     FavDataPath = m_catalogue.favDataPath();
     switch (load.outcome) {
     case Catalogue::Load::Outcome::TreeMissing:
-        reportError(QStringLiteral("tree.txtが見つかりません。\r\nkurvelと同じフォルダあるか確認してください。"));
+        reportError(messages::treeMissing());
         Form_Unload();
         hide();
         unsetCursor();
@@ -643,19 +643,14 @@ void frmMain::mnuReload_Click()
     }
     for (qsizetype i = 0; i < load.otherForm.size(); ++i) {
         const QString &path = load.otherForm[i];
-        const QString question = QStringLiteral("ファイル「%1」は%2で保存されています。\r\n"
-                                                "Kurvelのデータファイルは、Shift-JISで改行がCR LFのテキストです。\r\n"
-                                                "Shift-JIS、CR LFに変換しますか？（元のファイルは控えとして残します）")
-                                     .arg(path, load.otherFormDescription[i]);
+        const QString question = messages::convertQuestion(path, load.otherFormDescription[i]);
         if (platform::ask(
                 this, question, platform::Buttons::YesNo, platform::Icon::Exclamation, QString(), platform::Answer::No)
             != platform::Answer::Yes)
             continue;
         QString backup;
         if (succeeded(m_catalogue.convert(path, &backup)))
-            platform::ask(this,
-                QStringLiteral("「%1」を変換しました。元のファイルは「%2」として残しました。").arg(path, backup),
-                platform::Buttons::Ok, platform::Icon::Information);
+            platform::ask(this, messages::converted(path, backup), platform::Buttons::Ok, platform::Icon::Information);
     }
 
     fillTitleList(lstDorsel, load.titles);

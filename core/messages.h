@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program says when something goes wrong with a file, worded once,
+// so one failure reads the same wherever it happens.
+namespace kurvel::messages {
+
+// ---- Files ------------------------------------------------------------------
+
+QString cannotOpen(const QString &path, const QString &why);
+QString cannotRead(const QString &path, const QString &why);
+// A file whose write failed: with dataFile, the user's change is said to be lost.
+QString cannotWrite(const QString &path, const QString &why, bool dataFile = true);
+QString unencodable(const QString &path, const QString &chars); // chars as codec::describeCharacters names them
+QString readOnlyFile();
+QString readOnlyFolder();
+QString notRegularFile();
+QString folderInTheWay();
+
+// ---- Loading ----------------------------------------------------------------
+
+QString treeMissing();
+QString dataMissing(const QString &file); // "mojidata.txtが見つかりません。"
+QString dataMissingHint();
+QString restartAfterSettings();
+QString treeUnreadable(const QString &why);
+QString withoutFavourites(const QString &why);
+QString bareFavouriteHeaders(const QStringList &lineNumbers);
+// A data file in another form than CP932 with CR LF.
+QString convertQuestion(const QString &path, const QString &form);
+QString converted(const QString &path, const QString &backup);
+QString keptUnwritten(const QString &form);
+QString notConverted();
+QString backupFailed(const QString &path, const QString &backup);
+
+// ---- Changing the data ------------------------------------------------------
+
+QString recordLeftInFile(const QString &path);
+QString ownFileImport(const QString &path);
+QString importUnencodable(const QString &path, const QString &encoding, const QString &chars);
+
+} // namespace kurvel::messages
