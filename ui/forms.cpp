@@ -6,6 +6,11 @@
 
 namespace kurvel::forms {
 
+QIcon image(const QString &key)
+{
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(key));
+}
+
 QFont pictureFont()
 {
     QFont f;

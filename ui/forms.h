@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 
 class QWidget;
 
 namespace kurvel::forms {
+
+// The image of the given key from the program's icons ("MONA", "FOL", ...).
+QIcon image(const QString &key);
 
 // The proportional font pictures are drawn for, 12 pt, with the Linux fonts
 // that share its widths as fallbacks.

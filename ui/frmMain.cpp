@@ -30,313 +30,11 @@ using namespace kurvel;
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole;
-constexpr int ImageRole = Qt::UserRole + 1;
-
 const QString CrLf = QStringLiteral("\r\n");
 const QStringList DataFileNames
     = {QStringLiteral("mojidata.txt"), QStringLiteral("mojiname.txt"), QStringLiteral("mydata.txt")};
 
-QIcon image(const QString &key)
-{
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(key));
-}
-
 } // namespace
-
-frmMain::frmMain(QWidget *parent)
-    : QMainWindow(parent)
-    , MojieData(m_catalogue.mojieData())
-    , FavData(m_catalogue.favData())
-    , TitleIndexText(m_catalogue.titleIndexText())
-    , TreeItems(m_catalogue.treeItems())
-{
-    Q_INIT_RESOURCE(kurvel);
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Kurvel"));
-    setWindowIcon(image(QStringLiteral("kurvel")));
-    buildControls();
-    buildMenus();
-    buildToolbar();
-}
-
-frmMain::~frmMain() = default;
-
-double frmMain::dpiX() const
-{
-    return logicalDpiX() > 0 ? logicalDpiX() : 96.0;
-}
-double frmMain::dpiY() const
-{
-    return logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-}
-int frmMain::px(double twips) const
-{
-    return qRound(layout::twipsToPixels(twips, dpiX()));
-}
-int frmMain::py(double twips) const
-{
-    return qRound(layout::twipsToPixels(twips, dpiY()));
-}
-
-void frmMain::buildControls()
-{
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("central"));
-    setCentralWidget(central);
-
-    sstView = new QTabWidget(central);
-    sstView->setObjectName(QStringLiteral("sstView"));
-    sstView->setTabPosition(QTabWidget::East);
-    // All four tabs stay in one row along the edge, as designed.
-    sstView->setUsesScrollButtons(false);
-    sstView->setElideMode(Qt::ElideNone);
-    {
-        // Four rotated captions must fit beside the designed 4605-twip pane.
-        QFont small = sstView->tabBar()->font();
-        small.setPointSizeF(small.pointSizeF() * 0.8);
-        sstView->tabBar()->setFont(small);
-    }
-
-    auto page = [](QTabWidget *tabs, const QString &caption) {
-        auto *w = new QWidget;
-        tabs->addTab(w, caption);
-        return w;
-    };
-    QWidget *treePage = page(sstView, QStringLiteral("ツリービュー(&T)"));
-    QWidget *listPage = page(sstView, QStringLiteral("一覧(&L)"));
-    QWidget *favPage = page(sstView, QStringLiteral("お気に入り(&F)"));
-    QWidget *seekPage = page(sstView, QStringLiteral("検索(&S)"));
-
-    tvwDorsel = new QTreeWidget(treePage);
-    tvwDorsel->setObjectName(QStringLiteral("tvwDorsel"));
-    tvwDorsel->setHeaderHidden(true);
-    tvwDorsel->setColumnCount(1);
-    tvwDorsel->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvwDorsel->setUniformRowHeights(true);
-    tvwDorsel->setIconSize(QSize(16, 16));
-
-    auto makeList = [](QWidget *parent, const char *name) {
-        auto *l = new QListWidget(parent);
-        l->setObjectName(QLatin1String(name));
-        l->setSelectionMode(QAbstractItemView::SingleSelection);
-        l->setUniformItemSizes(true);
-        return l;
-    };
-    lstDorsel = makeList(listPage, "lstDorsel");
-    lstDorselFav = makeList(favPage, "lstDorselFav");
-
-    optSeek[0] = new QRadioButton(QStringLiteral("文字絵データ(&M)"), seekPage);
-    optSeek[0]->setObjectName(QStringLiteral("optSeek(0)"));
-    optSeek[0]->setChecked(true);
-    optSeek[1] = new QRadioButton(QStringLiteral("お気に入り(&F)"), seekPage);
-    optSeek[1]->setObjectName(QStringLiteral("optSeek(1)"));
-    txtSeek = new QPlainTextEdit(seekPage);
-    txtSeek->setObjectName(QStringLiteral("txtSeek"));
-    txtSeek->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtSeek->setTabChangesFocus(true);
-    cmdSeek = new QPushButton(QStringLiteral("タイトル検索(&T)"), seekPage);
-    cmdSeek->setObjectName(QStringLiteral("cmdSeek"));
-    cmdSeekEx = new QPushButton(QStringLiteral("データ検索(&T)"), seekPage);
-    cmdSeekEx->setObjectName(QStringLiteral("cmdSeekEx"));
-    lstSeek = makeList(seekPage, "lstSeek");
-
-    sstPreview = new QTabWidget(central);
-    sstPreview->setObjectName(QStringLiteral("sstPreview"));
-    QWidget *textPage = page(sstPreview, QStringLiteral("テキスト"));
-    QWidget *browserPage = page(sstPreview, QStringLiteral("ブラウザ"));
-    txtPreview = new QPlainTextEdit(textPage);
-    txtPreview->setObjectName(QStringLiteral("txtPreview"));
-    txtPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtPreview->setFont(forms::pictureFont());
-    txtPreview->setTabChangesFocus(true);
-    wbrPreview = new WebPreview(browserPage);
-    wbrPreview->setObjectName(QStringLiteral("wbrPreview"));
-
-    stbStatus = new QStatusBar(this);
-    stbStatus->setObjectName(QStringLiteral("stbStatus"));
-    stbStatusPanel = new QLabel(stbStatus);
-    stbStatusPanel->setObjectName(QStringLiteral("STATUS"));
-    stbStatus->addWidget(stbStatusPanel, 1);
-    setStatusBar(stbStatus);
-
-    // Focus order as designed.
-    const QList<QWidget *> order = {sstView, cmdSeek, lstSeek, lstDorselFav, lstDorsel, tvwDorsel, sstPreview,
-        optSeek[0], optSeek[1], txtPreview, wbrPreview, txtSeek, cmdSeekEx};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
-    connect(tvwDorsel, &QTreeWidget::itemExpanded, this, &frmMain::tvwDorsel_Expand);
-    connect(tvwDorsel, &QTreeWidget::itemCollapsed, this, &frmMain::tvwDorsel_Collapse);
-    // Selecting with the keyboard shows the picture too, as a click does.
-    connect(tvwDorsel, &QTreeWidget::currentItemChanged, this, &frmMain::tvwDorsel_Click);
-    connect(tvwDorsel, &QTreeWidget::itemDoubleClicked, this, &frmMain::tvwDorsel_DblClick);
-    connect(lstDorsel, &QListWidget::currentRowChanged, this, &frmMain::lstDorsel_Click);
-    connect(lstDorsel, &QListWidget::itemDoubleClicked, this, &frmMain::lstDorsel_DblClick);
-    connect(lstDorselFav, &QListWidget::currentRowChanged, this, &frmMain::lstDorselFav_Click);
-    connect(lstDorselFav, &QListWidget::itemDoubleClicked, this, &frmMain::lstDorselFav_DblClick);
-    connect(lstSeek, &QListWidget::currentRowChanged, this, &frmMain::lstSeek_Click);
-    connect(lstSeek, &QListWidget::itemDoubleClicked, this, &frmMain::lstSeek_DblClick);
-    connectClicksOnCurrent();
-    connect(cmdSeek, &QPushButton::clicked, this, &frmMain::cmdSeek_Click);
-    connect(cmdSeekEx, &QPushButton::clicked, this, &frmMain::cmdSeekEx_Click);
-    connect(optSeek[0], &QRadioButton::clicked, this, [this] { optSeek_Click(0); });
-    connect(optSeek[1], &QRadioButton::clicked, this, [this] { optSeek_Click(1); });
-    connect(sstView, &QTabWidget::tabBarClicked, this, [this](int index) {
-        // Run after the switch, so the handler sees the new tab.
-        if (index >= 0)
-            sstView->setCurrentIndex(index);
-        sstView_Click();
-    });
-    // Keys switch tabs too (Ctrl+Tab, the tab's mnemonic): the same handler.
-    connect(sstView, &QTabWidget::currentChanged, this, &frmMain::sstView_Click);
-    connect(sstPreview, &QTabWidget::currentChanged, this, &frmMain::sstPreview_Click);
-    connect(txtPreview, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_settingPreview)
-            m_previewEdited = true;
-    });
-    txtSeek->installEventFilter(this);
-}
-
-void frmMain::buildMenus()
-{
-    struct Item {
-        QMenu *menu;
-        const char *name;
-        QString caption;
-        QKeySequence shortcut;
-        void (frmMain::*handler)();
-    };
-    mnuF = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    mnuF->setObjectName(QStringLiteral("mnuF"));
-    mnuE = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    mnuE->setObjectName(QStringLiteral("mnuE"));
-    mnuS = menuBar()->addMenu(QStringLiteral("設定(&S)"));
-    mnuS->setObjectName(QStringLiteral("mnuS"));
-    mnuh = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuh->setObjectName(QStringLiteral("mnuh"));
-
-    const Item items[] = {
-        {mnuF, "mnuNewSave", QStringLiteral("新規登録(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N),
-            &frmMain::mnuNewSave_Click},
-        {mnuF, "mnuReload", QStringLiteral("文字絵データのリロード(&R)"), QKeySequence(Qt::Key_F5),
-            &frmMain::mnuReload_Click},
-        {mnuF, "mnuTitleIndex", QStringLiteral("タイトルインデックスの再構築(&T)"), {}, &frmMain::mnuTitleIndex_Click},
-        {mnuF, "mnuAppend", QStringLiteral("外部データの追加(&A)"), {}, &frmMain::mnuAppend_Click},
-        {mnuF, "mnuDelete", QStringLiteral("選択データの削除(&D)"), QKeySequence(Qt::Key_Delete),
-            &frmMain::mnuDelete_Click},
-        {mnuF, "mnuSeek", QStringLiteral("文字絵データの検索(&S)"), QKeySequence(Qt::Key_F3), &frmMain::mnuSeek_Click},
-        {mnuF, "mnuh01", QStringLiteral("-"), {}, nullptr},
-        {mnuF, "mnuQuit", QStringLiteral("終了(&Q)"), {}, &frmMain::mnuQuit_Click},
-        {mnuE, "mnuCopy", QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmMain::mnuCopy_Click},
-        {mnuE, "mnuCut", QStringLiteral("切り取り(&X)"), QKeySequence(Qt::CTRL | Qt::Key_X), &frmMain::mnuCut_Click},
-        {mnuE, "mnuPaste", QStringLiteral("張り付け(&V)"), QKeySequence(Qt::CTRL | Qt::Key_W),
-            &frmMain::mnuPaste_Click},
-        {mnuE, "mnuh02", QStringLiteral("-"), {}, nullptr},
-        {mnuE, "mnuAllCopy", QStringLiteral("すべてコピー(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A),
-            &frmMain::mnuAllCopy_Click},
-        {mnuS, "mnuOption", QStringLiteral("オプション(&O)"), {}, &frmMain::mnuOption_Click},
-        {mnuh, "mnuWeb", QStringLiteral("サポートページへ移動(&W)"), {}, &frmMain::mnuWeb_Click},
-        {mnuh, "mnuMail", QStringLiteral("作者にメールを送る(&M)"), {}, &frmMain::mnuMail_Click},
-        {mnuh, "mnuh03", QStringLiteral("-"), {}, nullptr},
-        {mnuh, "mnuAbout", QStringLiteral("バージョン情報(&A)"), {}, &frmMain::mnuAbout_Click},
-    };
-    for (const Item &item : items) {
-        QAction *a = nullptr;
-        if (!item.handler) {
-            a = item.menu->addSeparator();
-        } else {
-            a = item.menu->addAction(item.caption);
-            a->setShortcut(item.shortcut);
-            // A text box with the focus keeps its own editing keys (Del, Ctrl+A/C/X):
-            // it claims them before the window's shortcuts are looked at.
-            a->setShortcutContext(Qt::WindowShortcut);
-            connect(a, &QAction::triggered, this, item.handler);
-        }
-        a->setObjectName(QLatin1String(item.name));
-    }
-
-    // Except copy and cut in the preview: the commands take the same selection
-    // as the box would, but keep the picture's CR LF line ends on the
-    // clipboard, where the box's own copy would leave bare LF.
-    class PreviewCopyKeys : public QObject
-    {
-    public:
-        PreviewCopyKeys(QObject *parent, QList<QAction *> actions)
-            : QObject(parent)
-            , m_actions(std::move(actions))
-        { }
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::ShortcutOverride) {
-                const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
-                for (const QAction *a : std::as_const(m_actions)) {
-                    if (a->isEnabled() && a->shortcut() == pressed) {
-                        event->ignore();
-                        return true;
-                    }
-                }
-            }
-            return QObject::eventFilter(watched, event);
-        }
-
-    private:
-        QList<QAction *> m_actions;
-    };
-    txtPreview->installEventFilter(
-        new PreviewCopyKeys(txtPreview, {action(QStringLiteral("mnuCopy")), action(QStringLiteral("mnuCut"))}));
-}
-
-void frmMain::buildToolbar()
-{
-    tlbSystem = new QToolBar(this);
-    tlbSystem->setObjectName(QStringLiteral("tlbSystem"));
-    tlbSystem->setMovable(false);
-    tlbSystem->setFloatable(false);
-    tlbSystem->setIconSize(QSize(16, 16));
-    tlbSystem->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    tlbSystem->setContextMenuPolicy(Qt::PreventContextMenu);
-    addToolBar(Qt::TopToolBarArea, tlbSystem);
-
-    struct Button {
-        const char *key; // empty: a separator
-        QString tip;
-    };
-    const Button buttons[] = {
-        {"", {}},
-        {"SAVE", QStringLiteral("新規保存")},
-        {"RELOAD", QStringLiteral("文字絵データのリロード")},
-        {"TITLEINDEX", QStringLiteral("タイトルインデックスの再構築")},
-        {"DEL", QStringLiteral("選択データの削除")},
-        {"", {}},
-        {"COPY", QStringLiteral("コピー")},
-        {"CUT", QStringLiteral("切り取り")},
-        {"PASTE", QStringLiteral("張り付け")},
-        {"ALLCOPY", QStringLiteral("すべてコピー")},
-        {"", {}},
-        {"SETTING", QStringLiteral("設定")},
-    };
-    for (const Button &b : buttons) {
-        const QString key = QLatin1String(b.key);
-        if (key.isEmpty()) {
-            tlbSystem->addSeparator();
-            continue;
-        }
-        // Both sizes drawn, so the buttons stay crisp at 200 % too. Each is
-        // added at its own pixel size, so the icon offers 16 and 32 alike.
-        QIcon icon;
-        for (const QString &file : {QStringLiteral(":/icons/%1.png"), QStringLiteral(":/icons/%1@2x.png")}) {
-            QPixmap drawing(file.arg(key));
-            drawing.setDevicePixelRatio(1);
-            icon.addPixmap(drawing);
-        }
-        QAction *a = tlbSystem->addAction(icon, QString());
-        a->setToolTip(b.tip);
-        a->setData(key);
-        a->setObjectName(QStringLiteral("tlbSystem_") + key);
-        connect(a, &QAction::triggered, this, [this, key] { tlbSystem_ButtonClick(key); });
-    }
-}
 
 QAction *frmMain::action(const QString &name) const
 {
@@ -519,6 +217,15 @@ void frmMain::SetStatus(const QString &text)
     stbStatusPanel->setText(text);
 }
 
+QTreeWidgetItem *frmMain::newNode(const QString &text, const QString &key, const QString &imageKey, const QIcon &icon)
+{
+    auto *node = new QTreeWidgetItem(QStringList {text});
+    node->setData(0, KeyRole, key);
+    node->setData(0, ImageRole, imageKey);
+    node->setIcon(0, icon.isNull() ? forms::image(imageKey) : icon);
+    return node;
+}
+
 QTreeWidgetItem *frmMain::findNode(const QString &key) const
 {
     return m_nodes.value(key, nullptr);
@@ -529,10 +236,8 @@ void frmMain::AddItem(const QString &key, const QString &text)
     QTreeWidgetItem *root = findNode(QStringLiteral("DORSEL"));
     if (!root)
         return;
-    auto *node = new QTreeWidgetItem(root, QStringList {text});
-    node->setData(0, KeyRole, key);
-    node->setData(0, ImageRole, QStringLiteral("FOL"));
-    node->setIcon(0, image(QStringLiteral("FOL")));
+    QTreeWidgetItem *node = newNode(text, key, QStringLiteral("FOL"));
+    root->addChild(node);
     m_nodes.insert(key, node);
 }
 
@@ -541,10 +246,7 @@ void frmMain::AddChild(const QString &key, const QString &text)
     QTreeWidgetItem *parent = findNode(key);
     if (!parent)
         return;
-    auto *node = new QTreeWidgetItem(parent, QStringList {text});
-    node->setData(0, KeyRole, QString());
-    node->setData(0, ImageRole, QStringLiteral("MONA"));
-    node->setIcon(0, image(QStringLiteral("MONA")));
+    parent->addChild(newNode(text, QString(), QStringLiteral("MONA")));
 }
 
 void frmMain::tvwDorsel_Expand(QTreeWidgetItem *node)
@@ -552,7 +254,7 @@ void frmMain::tvwDorsel_Expand(QTreeWidgetItem *node)
     if (!node || node->data(0, KeyRole).toString().isEmpty())
         return;
     node->setData(0, ImageRole, QStringLiteral("FOLMONA"));
-    node->setIcon(0, image(QStringLiteral("FOLMONA")));
+    node->setIcon(0, forms::image(QStringLiteral("FOLMONA")));
 }
 
 void frmMain::tvwDorsel_Collapse(QTreeWidgetItem *node)
@@ -561,7 +263,7 @@ void frmMain::tvwDorsel_Collapse(QTreeWidgetItem *node)
         return;
     const QString closed = node->parent() ? QStringLiteral("FOL") : QStringLiteral("MONA");
     node->setData(0, ImageRole, closed);
-    node->setIcon(0, image(closed));
+    node->setIcon(0, forms::image(closed));
 }
 
 void frmMain::fillTitleList(QListWidget *list, const QStringList &titles)
@@ -624,10 +326,8 @@ void frmMain::mnuReload_Click()
         break;
     }
 
-    auto *root = new QTreeWidgetItem(tvwDorsel, QStringList {QStringLiteral("文字絵データ")});
-    root->setData(0, KeyRole, QStringLiteral("DORSEL"));
-    root->setData(0, ImageRole, QStringLiteral("MONA"));
-    root->setIcon(0, image(QStringLiteral("MONA")));
+    QTreeWidgetItem *root = newNode(QStringLiteral("文字絵データ"), QStringLiteral("DORSEL"), QStringLiteral("MONA"));
+    tvwDorsel->addTopLevelItem(root);
     m_nodes.insert(QStringLiteral("DORSEL"), root);
     SetStatus(QStringLiteral("ツリー項目を生成します..."));
     for (const catalog::TreeItem &item : TreeItems)
@@ -658,7 +358,7 @@ void frmMain::mnuReload_Click()
     {
         const QSignalBlocker block(tvwDorsel);
         const QList<QList<qsizetype>> filed = catalog::fileTitles(load.titles, TreeItems, TreeMulti);
-        const QIcon picture = image(QStringLiteral("MONA"));
+        const QIcon picture = forms::image(QStringLiteral("MONA"));
         for (qsizetype c = 0; c < filed.size(); ++c) {
             const QString key = c < TreeItems.size() ? TreeItems[c].Key : QStringLiteral("ETC");
             QTreeWidgetItem *parent = findNode(key);
@@ -667,11 +367,7 @@ void frmMain::mnuReload_Click()
             QList<QTreeWidgetItem *> children;
             children.reserve(filed[c].size());
             for (qsizetype i : filed[c]) {
-                auto *node = new QTreeWidgetItem(QStringList {load.titles[i]});
-                node->setData(0, KeyRole, QString());
-                node->setData(0, ImageRole, QStringLiteral("MONA"));
-                node->setIcon(0, picture);
-                children << node;
+                children << newNode(load.titles[i], QString(), QStringLiteral("MONA"), picture);
             }
             parent->addChildren(children);
         }

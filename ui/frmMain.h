@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QIcon;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -68,6 +69,10 @@ public:
     void setPreviewText(const QString &text);
 
     QAction *action(const QString &name) const;
+
+    // What a tree node carries besides its text.
+    static constexpr int KeyRole = Qt::UserRole; // category key; empty for a picture
+    static constexpr int ImageRole = Qt::UserRole + 1; // "MONA", "FOL" or "FOLMONA"
     bool isUnloaded() const { return m_unloaded; }
     bool isBusy() const;
 
@@ -137,6 +142,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct ToolButton {
+        const char *key;
+        QString tip;
+        void (frmMain::*handler)();
+    };
+    static const QList<ToolButton> &toolButtons();
+    // Shows the title in the caption, then its picture.
+    void chooseTitle(const QString &title, bool favourite);
+
     void buildControls();
     void buildMenus();
     void buildToolbar();
@@ -154,6 +168,9 @@ private:
     void disableForMissingData(const QString &firstLine);
     void removeSelectedEntry(QListWidget *list, QString *title);
     QTreeWidgetItem *findNode(const QString &key) const;
+    // A tree node with its key and image; icon, when given, saves loading the image again.
+    static QTreeWidgetItem *newNode(
+        const QString &text, const QString &key, const QString &imageKey, const QIcon &icon = QIcon());
     // Puts titles, already sorted as the list shows them, in its place.
     void fillTitleList(QListWidget *list, const QStringList &titles);
 

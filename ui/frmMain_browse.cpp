@@ -18,8 +18,6 @@ using namespace kurvel;
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole;
-
 QString selectionOf(const QPlainTextEdit *box)
 {
     QString t = box->textCursor().selectedText();
@@ -159,14 +157,22 @@ void frmMain::mnuPaste_Click()
 
 // ---- Browsing panes ------------------------------------------------------------
 
+void frmMain::chooseTitle(const QString &title, bool favourite)
+{
+    // The caption goes first, also when the title has no record.
+    setWindowTitle(QStringLiteral("Kurvel - ") + title);
+    if (favourite)
+        LoadFav(title);
+    else
+        LoadMojie(title);
+}
+
 void frmMain::tvwDorsel_Click()
 {
     const QTreeWidgetItem *node = tvwDorsel->currentItem();
     if (!node || !node->data(0, KeyRole).toString().isEmpty())
         return;
-    const QString title = node->text(0);
-    setWindowTitle(QStringLiteral("Kurvel - ") + title);
-    LoadMojie(title);
+    chooseTitle(node->text(0), false);
 }
 
 void frmMain::tvwDorsel_DblClick()
@@ -178,12 +184,8 @@ void frmMain::tvwDorsel_DblClick()
 
 void frmMain::lstDorsel_Click()
 {
-    const QListWidgetItem *item = lstDorsel->currentItem();
-    if (!item)
-        return;
-    const QString title = item->text();
-    setWindowTitle(QStringLiteral("Kurvel - ") + title);
-    LoadMojie(title);
+    if (const QListWidgetItem *item = lstDorsel->currentItem())
+        chooseTitle(item->text(), false);
 }
 
 void frmMain::lstDorsel_DblClick()
@@ -193,12 +195,8 @@ void frmMain::lstDorsel_DblClick()
 
 void frmMain::lstDorselFav_Click()
 {
-    const QListWidgetItem *item = lstDorselFav->currentItem();
-    if (!item)
-        return;
-    const QString title = item->text();
-    setWindowTitle(QStringLiteral("Kurvel - ") + title);
-    LoadFav(title);
+    if (const QListWidgetItem *item = lstDorselFav->currentItem())
+        chooseTitle(item->text(), true);
 }
 
 void frmMain::lstDorselFav_DblClick()

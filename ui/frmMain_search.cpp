@@ -111,16 +111,8 @@ void frmMain::optSeek_Click(int index)
 
 void frmMain::lstSeek_Click()
 {
-    const QListWidgetItem *item = lstSeek->currentItem();
-    if (!item)
-        return;
-    const bool collection = optSeek[0]->isChecked();
-    const QString title = item->text();
-    setWindowTitle(QStringLiteral("Kurvel - ") + title);
-    if (collection)
-        LoadMojie(title);
-    else
-        LoadFav(title);
+    if (const QListWidgetItem *item = lstSeek->currentItem())
+        chooseTitle(item->text(), !optSeek[0]->isChecked());
 }
 
 void frmMain::lstSeek_DblClick()

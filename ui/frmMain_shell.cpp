@@ -21,24 +21,12 @@ void ShellOpen(const QString &target)
 
 void frmMain::tlbSystem_ButtonClick(const QString &key)
 {
-    if (key == QLatin1String("SAVE"))
-        mnuNewSave_Click();
-    else if (key == QLatin1String("RELOAD"))
-        mnuReload_Click();
-    else if (key == QLatin1String("TITLEINDEX"))
-        mnuTitleIndex_Click();
-    else if (key == QLatin1String("DEL"))
-        mnuDelete_Click();
-    else if (key == QLatin1String("COPY"))
-        mnuCopy_Click();
-    else if (key == QLatin1String("CUT"))
-        mnuCut_Click();
-    else if (key == QLatin1String("PASTE"))
-        mnuPaste_Click();
-    else if (key == QLatin1String("ALLCOPY"))
-        mnuAllCopy_Click();
-    else if (key == QLatin1String("SETTING"))
-        mnuOption_Click();
+    for (const ToolButton &b : toolButtons()) {
+        if (b.handler && key == QLatin1String(b.key)) {
+            (this->*b.handler)();
+            return;
+        }
+    }
 }
 
 void frmMain::mnuQuit_Click()
