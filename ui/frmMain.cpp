@@ -5,9 +5,9 @@
 #include "core/codec.h"
 #include "core/dataform.h"
 #include "core/fileio.h"
-#include "core/platform.h"
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
+#include "ui/platform.h"
 
 #include <QAction>
 #include <QApplication>

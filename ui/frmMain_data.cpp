@@ -3,10 +3,11 @@
 #include "core/aplMain.h"
 #include "core/codec.h"
 #include "core/fileio.h"
-#include "core/platform.h"
 #include "store/import.h"
+#include "ui/dialogs.h"
 #include "ui/frmMain.h"
 #include "ui/frmSave.h"
+#include "ui/platform.h"
 
 #include <QDir>
 #include <QFileInfo>

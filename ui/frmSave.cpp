@@ -3,11 +3,11 @@
 #include "core/aplMain.h"
 #include "core/codec.h"
 #include "core/fileio.h"
-#include "core/platform.h"
 #include "store/import.h"
 #include "store/records.h"
 #include "ui/forms.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QCloseEvent>
 #include <QLabel>
