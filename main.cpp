@@ -1,4 +1,4 @@
-#include "core/aplMain.h"
+#include "ui/startup.h"
 
 #include <QApplication>
 

@@ -6,9 +6,9 @@
 
 #include "benchsupport.h"
 #include "core/aplMain.h"
-#include "core/platform.h"
 #include "store/records.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "benchsupport.h"
 #include "core/aplMain.h"
 #include "core/fileio.h"
-#include "core/platform.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QApplication>
 #include <QDir>

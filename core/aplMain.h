@@ -25,10 +25,6 @@ void LoadSettings();
 void SaveSettings();
 void Upgrade();
 
-// Starts the program: settings, the main window, the first load. Returns the
-// process exit code.
-int Main();
-
 // Conversions of stored text: blanks around the number allowed, fractions
 // rounded half to even; nothing when the text is not a number in range.
 std::optional<qint16> toInt16(const QString &text);

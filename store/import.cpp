@@ -3,11 +3,8 @@
 #include "core/codec.h"
 #include "core/encoding.h"
 #include "core/messages.h"
-#include "core/platform.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace kurvel::import {
 
@@ -61,15 +58,3 @@ Prepared prepare(const QString &path)
 }
 
 } // namespace kurvel::import
-
-QString OpenFileDialog(QWidget *owner, const QStringList &filters, const QString &initialDirectory)
-{
-    const QString path = kurvel::platform::openFileName(owner, filters, initialDirectory);
-    if (path.isEmpty())
-        return {};
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-    QDir::setCurrent(info.absolutePath());
-    return info.absoluteFilePath();
-}

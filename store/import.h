@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 // Appending another file of pictures to the collection.
 namespace kurvel::import {
 
@@ -29,8 +27,3 @@ Prepared prepare(const QString &path);
 Prepared prepareBytes(const QByteArray &bytes, const QString &path);
 
 } // namespace kurvel::import
-
-// The open-file dialog: the filters (the first preselected), starting in the
-// given folder; returns the chosen existing file's full path, or "" on cancel.
-// A successful choice makes the file's folder the current directory.
-QString OpenFileDialog(QWidget *owner, const QStringList &filters, const QString &initialDirectory);

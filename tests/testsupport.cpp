@@ -90,8 +90,8 @@ void selectText(QPlainTextEdit *box, int from, int to)
 } // namespace kurvel::test
 
 #include "core/aplMain.h"
-#include "core/platform.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform.h"
+#include "ui/platform.h"
 
 #include <QByteArray>
 #include <QString>

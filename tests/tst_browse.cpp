@@ -1,9 +1,9 @@
 #include "core/aplMain.h"
-#include "core/platform.h"
 #include "preview/page.h"
 #include "testsupport.h"
 #include "ui/WebPreview.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QAction>
 #include <QClipboard>

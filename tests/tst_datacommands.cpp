@@ -2,10 +2,10 @@
 // main window: title index rebuild, deletion and import.
 #include "core/aplMain.h"
 #include "core/codec.h"
-#include "core/platform.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
 #include "ui/frmSave.h"
+#include "ui/platform.h"
 
 #include <QApplication>
 #include <QComboBox>

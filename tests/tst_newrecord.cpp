@@ -1,11 +1,11 @@
 // The new record dialog, opened from the real main window.
 #include "core/aplMain.h"
 #include "core/codec.h"
-#include "core/platform.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
 #include "ui/frmSave.h"
 #include "ui/layout.h"
+#include "ui/platform.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // the middle of a rewrite, not by a file that cannot be written.
 #include "core/aplMain.h"
 #include "core/codec.h"
-#include "core/platform.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
 #include "ui/frmSave.h"
+#include "ui/platform.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The search panel driven as a user drives it: buttons, keys, clicks on
 // results and tabs, on a shown and active main window.
 #include "core/aplMain.h"
-#include "core/platform.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QAction>
 #include <QApplication>

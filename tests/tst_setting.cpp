@@ -2,11 +2,12 @@
 // the two settings and to the main window, the folder browser, and the
 // cleaning of the browser's answer.
 #include "core/aplMain.h"
-#include "core/platform.h"
 #include "testsupport.h"
+#include "ui/dialogs.h"
 #include "ui/frmMain.h"
 #include "ui/frmSetting.h"
 #include "ui/layout.h"
+#include "ui/platform.h"
 
 #include <QAction>
 #include <QApplication>

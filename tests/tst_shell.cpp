@@ -2,9 +2,9 @@
 // every caption, key and tooltip, and that each item reaches its command.
 #include "core/aplMain.h"
 #include "core/codec.h"
-#include "core/platform.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,8 +1,9 @@
 #include "core/aplMain.h"
 #include "core/codec.h"
-#include "core/platform.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
+#include "ui/startup.h"
 
 #include <QAction>
 #include <QApplication>

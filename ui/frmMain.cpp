@@ -4,9 +4,9 @@
 #include "core/catalog.h"
 #include "core/fileio.h"
 #include "core/messages.h"
-#include "core/platform.h"
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
+#include "ui/platform.h"
 
 #include <QAction>
 #include <QApplication>

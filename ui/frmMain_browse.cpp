@@ -1,9 +1,9 @@
 // Looking records up, showing them, copying them: what users come for.
 #include "core/aplMain.h"
-#include "core/platform.h"
 #include "preview/page.h"
 #include "ui/WebPreview.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QEvent>
 #include <QLabel>

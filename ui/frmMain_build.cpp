@@ -1,5 +1,4 @@
 // Building the main window: its controls, menus and toolbar, as designed.
-#include "core/platform.h"
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
 #include "ui/frmMain.h"

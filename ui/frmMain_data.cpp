@@ -1,9 +1,10 @@
 // The commands that write the user's files. Each leaves what it did not
 // target byte for byte as it was, and says so when a file cannot be written.
-#include "core/platform.h"
 #include "store/import.h"
+#include "ui/dialogs.h"
 #include "ui/frmMain.h"
 #include "ui/frmSave.h"
+#include "ui/platform.h"
 
 #include <QDir>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 // The search panel: title search, data search and their small handlers.
 #include "core/aplMain.h"
-#include "core/platform.h"
 #include "search/search.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // Menus, toolbar and help: every command reaches its handler from here.
 #include "core/aplMain.h"
-#include "core/platform.h"
 #include "ui/frmMain.h"
 #include "ui/frmSetting.h"
+#include "ui/platform.h"
 
 #include <QUrl>
 

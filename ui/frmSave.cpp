@@ -1,9 +1,9 @@
 #include "ui/frmSave.h"
 
 #include "core/codec.h"
-#include "core/platform.h"
 #include "ui/forms.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QCloseEvent>
 #include <QLabel>

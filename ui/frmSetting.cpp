@@ -1,9 +1,10 @@
 #include "ui/frmSetting.h"
 
 #include "core/aplMain.h"
-#include "core/platform.h"
+#include "ui/dialogs.h"
 #include "ui/forms.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,33 +20,6 @@
 #include <algorithm>
 
 using namespace kurvel;
-
-QString TrimLeadingBreaks(const QString &text)
-{
-    if (!text.contains(QChar(0)))
-        return text;
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == QChar(0) || text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')))
-        ++i;
-    return text.mid(i);
-}
-
-QString CutAtNul(const QString &text)
-{
-    const qsizetype nul = text.indexOf(QChar(0));
-    return nul < 0 ? text : text.left(nul);
-}
-
-QString CleanPath(const QString &text)
-{
-    return CutAtNul(TrimLeadingBreaks(text));
-}
-
-QString BrowseForFolder(QWidget *form)
-{
-    // Any length is taken whole; an empty answer means nothing was chosen.
-    return platform::existingDirectory(form, QStringLiteral("ﾌｫﾙﾀﾞを選択してください"));
-}
 
 frmSetting::frmSetting(frmMain *main)
     : QWidget(nullptr,

@@ -46,10 +46,3 @@ private:
     QPointer<frmMain> m_main; // may go first, when the program ends
     bool m_unloaded = false;
 };
-
-// The folder browser's answer, cleaned: the leading run of NUL, CR and LF is
-// dropped when the text holds a NUL, then everything from the first NUL on.
-QString CleanPath(const QString &text);
-QString TrimLeadingBreaks(const QString &text);
-QString CutAtNul(const QString &text);
-QString BrowseForFolder(QWidget *form);

@@ -1,6 +1,8 @@
+#include "ui/startup.h"
+
 #include "core/aplMain.h"
-#include "core/platform.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 
 #include <QApplication>
 #include <exception>
