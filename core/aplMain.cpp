@@ -10,8 +10,8 @@
 
 QString AppDir;
 QString MojiePath;
-qint16 TreeMulti = 0;
-qint16 SeekTip = 0;
+qint16 TreeMulti = qint16(kurvel::settings::entry(kurvel::settings::Key::TreeMulti).initial);
+qint16 SeekTip = qint16(kurvel::settings::entry(kurvel::settings::Key::SeekTip).initial);
 QString MojieDataPath;
 QString TitleIndexPath;
 QString FavDataPath;
@@ -29,21 +29,29 @@ QSettings &store()
         instance() = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Kurvel"));
     return *instance();
 }
-QString keyOf(const QString &section, const QString &key)
+QString keyOf(Key key)
 {
-    return section + QLatin1Char('/') + key;
+    return QStringLiteral("%1/%2").arg(QLatin1String(entry(key).section), QLatin1String(entry(key).name));
 }
 } // namespace
 
-QString read(const QString &section, const QString &key)
+QString read(Key key)
 {
-    const QVariant v = store().value(keyOf(section, key));
+    const QVariant v = store().value(keyOf(key));
     return v.canConvert<QString>() ? v.toString() : QString();
 }
 
-void write(const QString &section, const QString &key, const QString &value)
+std::optional<qint32> readNumber(Key key)
 {
-    store().setValue(keyOf(section, key), value);
+    const QString text = read(key);
+    if (entry(key).type == Type::Int16)
+        return aplMain::toInt16(text);
+    return aplMain::toInt32(text);
+}
+
+void write(Key key, const QString &value)
+{
+    store().setValue(keyOf(key), value);
 }
 
 void sync()
@@ -99,23 +107,26 @@ void SetAppDir()
 
 void LoadSettings()
 {
+    using kurvel::settings::Key;
     using kurvel::settings::read;
-    StoredVersion = read(QStringLiteral("Version"), QStringLiteral("Version"));
-    MojiePath = read(QStringLiteral("Setting"), QStringLiteral("MojiePath"));
-    if (const auto v = toInt16(read(QStringLiteral("Setting"), QStringLiteral("TreeMulti"))))
-        TreeMulti = *v;
-    if (const auto v = toInt16(read(QStringLiteral("Setting"), QStringLiteral("SeekTip"))))
-        SeekTip = *v;
+    using kurvel::settings::readNumber;
+    StoredVersion = read(Key::Version);
+    MojiePath = read(Key::MojiePath);
+    if (const auto v = readNumber(Key::TreeMulti))
+        TreeMulti = qint16(*v);
+    if (const auto v = readNumber(Key::SeekTip))
+        SeekTip = qint16(*v);
 }
 
 void SaveSettings()
 {
+    using kurvel::settings::Key;
     using kurvel::settings::write;
-    write(QStringLiteral("Version"), QStringLiteral("Version"), QLatin1String(Version));
-    write(QStringLiteral("Path"), QStringLiteral("Path"), AppDir + QLatin1String(ProgramFile));
-    write(QStringLiteral("Setting"), QStringLiteral("MojiePath"), MojiePath);
-    write(QStringLiteral("Setting"), QStringLiteral("TreeMulti"), QString::number(TreeMulti));
-    write(QStringLiteral("Setting"), QStringLiteral("SeekTip"), QString::number(SeekTip));
+    write(Key::Version, QLatin1String(Version));
+    write(Key::Path, AppDir + QLatin1String(ProgramFile));
+    write(Key::MojiePath, MojiePath);
+    write(Key::TreeMulti, QString::number(TreeMulti));
+    write(Key::SeekTip, QString::number(SeekTip));
     kurvel::settings::sync();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settingskeys.h"
+
 #include <QString>
 #include <optional>
 
@@ -34,9 +36,12 @@ std::optional<qint32> toInt32(const QString &text);
 
 namespace kurvel::settings {
 
-// The per-user store: an INI file under the application name "Kurvel".
-QString read(const QString &section, const QString &key);
-void write(const QString &section, const QString &key, const QString &value);
+// The per-user store: an INI file under the application name "Kurvel", with
+// the entries of the table in core/settingskeys.h and no others.
+QString read(Key key);
+// The stored number, when it reads as one in the range of the key's type.
+std::optional<qint32> readNumber(Key key);
+void write(Key key, const QString &value);
 void sync();
 // Forgets the open store, so that the next access follows QSettings::setPath().
 void reopen();

@@ -203,7 +203,8 @@ void TestCodec::undecodableBytesSurvive()
     QVERIFY(text.contains(readable));
     // Qt's own substitutes must never reach the text: they would be written back as other bytes.
     QVERIFY(!text.contains(QChar(0xFFFD)));
-    QVERIFY(!bytes.contains('\x1a') ? !text.contains(QChar(0x1A)) : true);
+    // 0x1A is never a trail byte, so each one reads as U+001A and nothing else does.
+    QCOMPARE(text.count(QChar(0x1A)), bytes.count('\x1a'));
     const codec::Encoded enc = codec::encode(text);
     QVERIFY2(enc.ok(), qPrintable(codec::describeCharacters(enc.unencodable)));
     QCOMPARE(enc.bytes.toHex(' '), bytes.toHex(' '));

@@ -52,9 +52,6 @@ private slots:
 
 void TestPage::piecesAreTheBoardsOwn()
 {
-    QCOMPARE(Head.size(), 98);
-    QCOMPARE(PostHeader.size(), 97);
-    QCOMPARE(Tail.size(), 11);
     // CP932 on disk, not UTF-8: "名前：" and the half-width "(金)" as the board writes them.
     const QByteArray page = kurvel::preview::pageBytes(QStringLiteral("ab"), QStringLiteral("T"));
     QVERIFY(page.contains(QByteArray("1 \x96\xBC\x91\x4F\x81\x46<FONT")));

@@ -255,7 +255,7 @@ void TestSettings::unloadWritesPlacementAndSettings()
     QCOMPARE(box.storedValue(QStringLiteral("Setting/TreeMulti")), QStringLiteral("1"));
     QCOMPARE(box.storedValue(QStringLiteral("Setting/SeekTip")), QStringLiteral("1"));
     // A second unload (close after the loader unloaded, say) writes nothing new.
-    settings::write(QStringLiteral("Pos"), QStringLiteral("MainX"), QStringLiteral("1"));
+    settings::write(settings::Key::MainX, QStringLiteral("1"));
     w->Form_Unload();
     QCOMPARE(box.storedValue(QStringLiteral("Pos/MainX")), QStringLiteral("1"));
 }

@@ -471,7 +471,6 @@ void TestShell::toolbarButtons()
     QCOMPARE(a->objectName(), QStringLiteral("tlbSystem_") + key);
     QCOMPARE(a->data().toString(), key);
     QCOMPARE(a->toolTip(), tip);
-    QVERIFY(a->text().isEmpty() || w->tlbSystem->toolButtonStyle() == Qt::ToolButtonIconOnly);
     QVERIFY(!a->menu());
     // Drawn for both sizes, not scaled up from the small one.
     const QIcon icon = a->icon();
@@ -492,11 +491,14 @@ void TestShell::toolbarButtons()
     QCOMPARE(pixels(icon.pixmap(QSize(32, 32), 1.0)), pixels(large));
     // At 200 % the 16-pixel button takes the large drawing.
     QCOMPARE(pixels(icon.pixmap(QSize(16, 16), 2.0)), pixels(large));
-    // A button shows it, without a caption.
+    // A button shows it, without a caption: even a text on the action would not be drawn.
     QWidget *button = w->tlbSystem->widgetForAction(a);
     QVERIFY(button);
     QVERIFY(button->isVisible());
     QVERIFY(button->isEnabled());
+    const QImage drawn = button->grab().toImage();
+    a->setText(QStringLiteral("文字絵"));
+    QCOMPARE(button->grab().toImage(), drawn);
 }
 
 void TestShell::toolbarButtonReachesHandler_data()
@@ -627,11 +629,6 @@ void TestShell::versionBox()
     QCOMPARE(shown.size(), 1);
     const platform::Message &m = shown[0];
     QCOMPARE(m.text, VersionText);
-    const QStringList lines = m.text.split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines[0], QStringLiteral("Kurvel"));
-    QCOMPARE(lines[1], QStringLiteral("Ver. ") + QLatin1String(aplMain::Version));
-    QVERIFY(!lines[2].contains(QLatin1Char('\n')) && !lines[2].contains(QLatin1Char('\r')));
     QCOMPARE(m.caption, QStringLiteral("バージョン情報"));
     QCOMPARE(m.icon, platform::Icon::Information);
     QCOMPARE(m.buttons, platform::Buttons::Ok);

@@ -79,24 +79,16 @@ void frmMain::setPreviewText(const QString &text)
 
 void frmMain::Form_Load()
 {
-    qint32 top = 0, left = 0, width = 7080, height = 5805;
-    auto readPos = [](const char *key, qint32 &value) {
-        if (const auto v = aplMain::toInt32(settings::read(QStringLiteral("Pos"), QLatin1String(key))))
-            value = *v;
+    auto readPos = [](settings::Key key) {
+        const settings::Entry &e = settings::entry(key);
+        const qint32 v = settings::readNumber(key).value_or(e.initial);
+        return v == e.minimised ? e.initial : v;
     };
     // "MainX" holds the top edge and "MainY" the left: stored files rely on it.
-    readPos("MainX", top);
-    readPos("MainY", left);
-    readPos("MainW", width);
-    readPos("MainH", height);
-    if (top == 45000)
-        top = 0;
-    if (left == 45000)
-        left = 0;
-    if (width == 2400)
-        width = 7080;
-    if (height == 360)
-        height = 5805;
+    const qint32 top = readPos(settings::Key::MainX);
+    const qint32 left = readPos(settings::Key::MainY);
+    const qint32 width = readPos(settings::Key::MainW);
+    const qint32 height = readPos(settings::Key::MainH);
     move(px(left), py(top));
     resize(qMax(1, px(width)), qMax(1, py(height)));
 
@@ -127,10 +119,10 @@ void frmMain::Form_Unload()
     const QRect frame = frameGeometry();
     auto twX = [this](int v) { return QString::number(qRound(layout::pixelsToTwips(v, dpiX()))); };
     auto twY = [this](int v) { return QString::number(qRound(layout::pixelsToTwips(v, dpiY()))); };
-    settings::write(QStringLiteral("Pos"), QStringLiteral("MainX"), twY(frame.top()));
-    settings::write(QStringLiteral("Pos"), QStringLiteral("MainY"), twX(frame.left()));
-    settings::write(QStringLiteral("Pos"), QStringLiteral("MainW"), twX(width()));
-    settings::write(QStringLiteral("Pos"), QStringLiteral("MainH"), twY(height()));
+    settings::write(settings::Key::MainX, twY(frame.top()));
+    settings::write(settings::Key::MainY, twX(frame.left()));
+    settings::write(settings::Key::MainW, twX(width()));
+    settings::write(settings::Key::MainH, twY(height()));
     aplMain::SaveSettings();
 }
 
