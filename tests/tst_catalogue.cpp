@@ -70,6 +70,8 @@ private slots:
 
     void deletion_data();
     void deletion();
+    void deletionOfRepeatedTitles_data();
+    void deletionOfRepeatedTitles();
     void deletionFails_data();
     void deletionFails();
 
@@ -251,6 +253,32 @@ void TestCatalogue::deletion_data()
     QTest::newRow("from the favourites") << true << "鳥" << neko() + inu() << i << QByteArray();
     QTest::newRow("no such record: nothing written") << false << "魚" << neko() + inu() << i << tori();
     QTest::newRow("a collection title among the favourites: nothing") << true << "猫" << neko() + inu() << i << tori();
+}
+
+// Several records of one title: what the record rules remove, the index follows.
+void TestCatalogue::deletionOfRepeatedTitles_data()
+{
+    QTest::addColumn<QByteArray>("mojie");
+    QTest::addColumn<QByteArray>("mojieAfter");
+    QTest::addColumn<QByteArray>("indexAfter");
+    const QByteArray other = sjis(record(QStringLiteral("猫"), QStringLiteral("=^･ω･^=\r\n")));
+    QTest::newRow("identical copies go together, and all their index lines")
+        << neko() + inu() + neko() << inu() << index({QStringLiteral("犬")});
+    QTest::newRow("same title, other body: it stays, and one index line with it")
+        << neko() + inu() + other << inu() + other << index({QStringLiteral("犬"), QStringLiteral("猫")});
+}
+
+void TestCatalogue::deletionOfRepeatedTitles()
+{
+    QFETCH(QByteArray, mojie);
+    QFETCH(QByteArray, mojieAfter);
+    QFETCH(QByteArray, indexAfter);
+    writeData(mojie, index({QStringLiteral("猫"), QStringLiteral("犬"), QStringLiteral("猫")}), QByteArray());
+    QVERIFY(loaded().ok());
+    QCOMPARE(m_cat->deleteMojie(QStringLiteral("猫")), QString());
+    QCOMPARE(readBytes(data(QStringLiteral("mojidata.txt"))), mojieAfter);
+    QCOMPARE(readBytes(data(QStringLiteral("mojiname.txt"))), indexAfter);
+    QCOMPARE(memoryAgrees(), QString());
 }
 
 void TestCatalogue::deletion()

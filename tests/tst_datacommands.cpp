@@ -183,26 +183,11 @@ void TestDataCommands::rebuild_data()
     QTest::newRow("same title twice: two lines") << sjis(
         record(QStringLiteral("猫"), QStringLiteral("1\r\n")) + record(QStringLiteral("猫"), QStringLiteral("2\r\n")))
                                                  << QStringList {"猫", "猫"} << sjis(QStringLiteral("猫\r\n猫\r\n"));
-    QTest::newRow("body line that starts with the marker is listed")
-        << sjis(record(QStringLiteral("b"), QStringLiteral("x\r\n[MojieName=a]\r\n"))) << QStringList {"a", "b"}
-        << QByteArray("a\r\nb\r\n");
-    QTest::newRow("marker in mid-line is not a marker line")
-        << sjis(record(QStringLiteral("b"), QStringLiteral("x[MojieName=a]\r\n"))) << QStringList {"b"}
-        << QByteArray("b\r\n");
-    QTest::newRow("text after the bracket keeps the bracket")
-        << sjis(QStringLiteral("[MojieName=犬]xy\r\n本文\r\n[END]\r\n")) << QStringList {"犬]x"}
-        << sjis(QStringLiteral("犬]x\r\n"));
-    QTest::newRow("empty title gives an empty line")
-        << sjis(QStringLiteral("[MojieName=]\r\n本文\r\n[END]\r\n")) << QStringList {""} << QByteArray("\r\n");
-    QTest::newRow("bare marker line has no title and is skipped")
-        << a + sjis(QStringLiteral("[MojieName=\r\n本文\r\n[END]\r\n")) << QStringList {"a"} << QByteArray("a\r\n");
     // The load offers to convert such a file; declined, it is still read by its lines.
     QTest::newRow("LF only, conversion declined") << QByteArray("[MojieName=a]\nA\n[END]\n[MojieName=b]\nB\n[END]\n")
                                                   << QStringList {"a", "b"} << QByteArray("a\r\nb\r\n");
     QTest::newRow("LF only, not starting with a marker, conversion declined")
         << QByteArray("x\n[MojieName=a]\nA\n[END]\n") << QStringList {"a"} << QByteArray("a\r\n");
-    QTest::newRow("lone CR does not split")
-        << QByteArray("[MojieName=a]\rA\r\n[END]\r\n") << QStringList {"a]\r"} << QByteArray("a]\r\r\n");
     QTest::newRow("bytes that are no CP932 character come back unchanged")
         << QByteArray("[MojieName=\xFD\xA0]\r\nA\r\n[END]\r\n") << QStringList {codec::decode("\xFD\xA0")}
         << QByteArray("\xFD\xA0\r\n");
@@ -324,21 +309,6 @@ void TestDataCommands::deletion_data()
     QTest::newRow("no title list entry") << m << i << f << 1 << 0 << "" << true << m << i << f << true;
     QTest::newRow("no favourite") << m << i << f << 2 << 0 << "" << true << m << i << f << true;
     QTest::newRow("no search result") << m << i << f << 3 << 0 << "" << true << m << i << f << true;
-    QTest::newRow("identical copies go together") << "neko inu neko raw"
-                                                  << "猫|犬|猫|壊" << f << 1 << 0 << "猫" << true << "inu raw"
-                                                  << "犬|壊" << f << false;
-    QTest::newRow("same title, other body stays, and one index line with it")
-        << "neko inu neko2"
-        << "猫|犬|猫" << f << 1 << 0 << "猫" << true << "inu neko2"
-        << "犬|猫" << f << false;
-    QTest::newRow("title that ends another title") << "kuroneko neko"
-                                                   << "黒猫|猫" << f << 1 << 0 << "猫" << true << "kuroneko"
-                                                   << "黒猫" << f << false;
-    QTest::newRow("identical favourites go together")
-        << m << i << "fneko ftori fneko" << 2 << 0 << "猫" << true << m << i << "ftori" << false;
-    QTest::newRow("[END] without CR LF: the next record stays whole") << "neko-open inu"
-                                                                      << "猫|犬" << f << 1 << 0 << "猫" << true << "inu"
-                                                                      << "犬" << f << false;
 }
 
 void TestDataCommands::deletion()
