@@ -27,6 +27,7 @@
 
 using namespace kurvel;
 using namespace kurvel::test;
+using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
@@ -179,30 +180,31 @@ void TestDataCommands::rebuild_data()
     QTest::newRow("no marker lines: empty list, empty file")
         << sjis(QStringLiteral("ただの文章\r\n[END]\r\n")) << QStringList {} << QByteArray();
     QTest::newRow("sorted, not in file order")
-        << c + a + b << QStringList {"a", "B", "c"} << QByteArray("a\r\nB\r\nc\r\n");
+        << c + a + b << QStringList {u"a"_s, u"B"_s, u"c"_s} << QByteArray("a\r\nB\r\nc\r\n");
     QTest::newRow("same title twice: two lines") << sjis(
         record(QStringLiteral("猫"), QStringLiteral("1\r\n")) + record(QStringLiteral("猫"), QStringLiteral("2\r\n")))
-                                                 << QStringList {"猫", "猫"} << sjis(QStringLiteral("猫\r\n猫\r\n"));
+                                                 << QStringList {u"猫"_s, u"猫"_s}
+                                                 << sjis(QStringLiteral("猫\r\n猫\r\n"));
     QTest::newRow("body line that starts with the marker is listed")
-        << sjis(record(QStringLiteral("b"), QStringLiteral("x\r\n[MojieName=a]\r\n"))) << QStringList {"a", "b"}
+        << sjis(record(QStringLiteral("b"), QStringLiteral("x\r\n[MojieName=a]\r\n"))) << QStringList {u"a"_s, u"b"_s}
         << QByteArray("a\r\nb\r\n");
     QTest::newRow("marker in mid-line is not a marker line")
-        << sjis(record(QStringLiteral("b"), QStringLiteral("x[MojieName=a]\r\n"))) << QStringList {"b"}
+        << sjis(record(QStringLiteral("b"), QStringLiteral("x[MojieName=a]\r\n"))) << QStringList {u"b"_s}
         << QByteArray("b\r\n");
     QTest::newRow("text after the bracket keeps the bracket")
-        << sjis(QStringLiteral("[MojieName=犬]xy\r\n本文\r\n[END]\r\n")) << QStringList {"犬]x"}
+        << sjis(QStringLiteral("[MojieName=犬]xy\r\n本文\r\n[END]\r\n")) << QStringList {u"犬]x"_s}
         << sjis(QStringLiteral("犬]x\r\n"));
     QTest::newRow("empty title gives an empty line")
-        << sjis(QStringLiteral("[MojieName=]\r\n本文\r\n[END]\r\n")) << QStringList {""} << QByteArray("\r\n");
+        << sjis(QStringLiteral("[MojieName=]\r\n本文\r\n[END]\r\n")) << QStringList {u""_s} << QByteArray("\r\n");
     QTest::newRow("bare marker line has no title and is skipped")
-        << a + sjis(QStringLiteral("[MojieName=\r\n本文\r\n[END]\r\n")) << QStringList {"a"} << QByteArray("a\r\n");
+        << a + sjis(QStringLiteral("[MojieName=\r\n本文\r\n[END]\r\n")) << QStringList {u"a"_s} << QByteArray("a\r\n");
     // The load offers to convert such a file; declined, it is still read by its lines.
     QTest::newRow("LF only, conversion declined") << QByteArray("[MojieName=a]\nA\n[END]\n[MojieName=b]\nB\n[END]\n")
-                                                  << QStringList {"a", "b"} << QByteArray("a\r\nb\r\n");
+                                                  << QStringList {u"a"_s, u"b"_s} << QByteArray("a\r\nb\r\n");
     QTest::newRow("LF only, not starting with a marker, conversion declined")
-        << QByteArray("x\n[MojieName=a]\nA\n[END]\n") << QStringList {"a"} << QByteArray("a\r\n");
+        << QByteArray("x\n[MojieName=a]\nA\n[END]\n") << QStringList {u"a"_s} << QByteArray("a\r\n");
     QTest::newRow("lone CR does not split")
-        << QByteArray("[MojieName=a]\rA\r\n[END]\r\n") << QStringList {"a]\r"} << QByteArray("a]\r\r\n");
+        << QByteArray("[MojieName=a]\rA\r\n[END]\r\n") << QStringList {u"a]\r"_s} << QByteArray("a]\r\r\n");
     QTest::newRow("bytes that are no CP932 character come back unchanged")
         << QByteArray("[MojieName=\xFD\xA0]\r\nA\r\n[END]\r\n") << QStringList {codec::decode("\xFD\xA0")}
         << QByteArray("\xFD\xA0\r\n");
@@ -597,7 +599,7 @@ void TestDataCommands::import_data()
                                          << withNew;
     QTest::newRow("ASCII-only UTF-8 BOM file")
         << base << QByteArray("\xEF\xBB\xBF[MojieName=a]\r\nb\r\n[END]\r\n")
-        << base + QByteArray("[MojieName=a]\r\nb\r\n[END]\r\n") << QStringList {"a", "犬", "猫"};
+        << base + QByteArray("[MojieName=a]\r\nb\r\n[END]\r\n") << QStringList {u"a"_s, u"犬"_s, u"猫"_s};
 }
 
 void TestDataCommands::import()
