@@ -127,7 +127,7 @@ void decodeWellFormed(QStringDecoder &decoder, const uchar *p, qsizetype n, QStr
             *out++ = c;
         } else {
             for (qsizetype j = i; j < i + len; ++j)
-                *out++ = p[j] < 0x80 ? QChar(p[j]) : escaped(p[j]);
+                *out++ = p[j] < 0x80 ? QChar(char16_t(p[j])) : escaped(p[j]);
         }
         i += len;
     }
@@ -184,7 +184,7 @@ QString decodeWith(QStringDecoder &decoder, QByteArrayView bytes)
             if (w >= out.size()) // unassigned pairs used up the spare room
                 out.resize(out.size() + out.size() / 2 + 16);
             const uchar b = p[start++];
-            out[w++] = b < 0x80 ? QChar(b) : escaped(b);
+            out[w++] = b < 0x80 ? QChar(char16_t(b)) : escaped(b);
         }
     }
     decodeWellFormed(decoder, p + start, n - start, out, w);

@@ -242,7 +242,7 @@ QString Catalogue::refusal(const QString &title, const QString &picture)
         if (line.startsWith(records::MarkerPrefix))
             return QStringLiteral(
                 "文字絵の行を「[MojieName=」で始めることはできません。別の文字絵の始まりと見なされます。");
-    if (const QString bad = import::unencodable(title + picture); !bad.isEmpty())
+    if (const QString bad = import::unencodable(QString(title + picture)); !bad.isEmpty())
         return QStringLiteral("Shift-JISで保存できない文字があります。\r\n") + codec::describeCharacters(bad);
     return {};
 }

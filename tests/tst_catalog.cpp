@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 using namespace kurvel::catalog;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -174,29 +175,32 @@ void TestCatalog::parseTreeReads_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected"); // key, text, key, text, ...
 
-    const QStringList catsAndKittens {"A", "猫", "B", "子猫"};
-    QTest::newRow("one pair per line") << "A,猫\r\nB,子猫\r\n" << catsAndKittens;
-    QTest::newRow("no line end at the end") << "A,猫\r\nB,子猫" << catsAndKittens;
-    QTest::newRow("lone LF line ends") << "A,猫\nB,子猫\n" << catsAndKittens;
-    QTest::newRow("lone CR line ends") << "A,猫\rB,子猫\r" << catsAndKittens;
-    QTest::newRow("empty file") << "" << QStringList();
-    QTest::newRow("quoted text keeps its comma") << "A,\"猫,犬\"\r\n" << QStringList {"A", "猫,犬"};
-    QTest::newRow("quoted key keeps its comma") << "\"K,1\",猫\r\n" << QStringList {"K,1", "猫"};
-    QTest::newRow("quoted field keeps its blanks") << "A,\" 猫\t\"\r\n" << QStringList {"A", " 猫\t"};
-    QTest::newRow("text after closing quote dropped") << "A,\"猫\"xyz\r\nB,犬\r\n"
-                                                      << QStringList {"A", "猫", "B", "犬"};
-    QTest::newRow("quote inside a field is kept") << "A,5\"猫\r\n" << QStringList {"A", "5\"猫"};
-    QTest::newRow("blanks before a field skipped") << "  A,\t 猫\r\n" << QStringList {"A", "猫"};
-    QTest::newRow("blanks after a field trimmed") << "A \t,猫  \r\n" << QStringList {"A", "猫"};
-    QTest::newRow("blanks inside a field kept") << "A,子 猫\r\n" << QStringList {"A", "子 猫"};
-    QTest::newRow("ideographic space is not a blank") << "A,\u3000猫\r\n" << QStringList {"A", "\u3000猫"};
-    QTest::newRow("blank line is an empty field") << "A\r\n\r\nB,犬\r\n" << QStringList {"A", "", "B", "犬"};
-    QTest::newRow("line of blanks is an empty field") << "A\r\n  \r\nB,犬\r\n" << QStringList {"A", "", "B", "犬"};
-    QTest::newRow("three fields on a line shift the pairs") << "A,猫,B\r\n子猫,C\r\n犬\r\n"
-                                                            << QStringList {"A", "猫", "B", "子猫", "C", "犬"};
-    QTest::newRow("trailing comma gives an empty text") << "A,\r\nB,犬\r\n" << QStringList {"A", "", "B", "犬"};
-    QTest::newRow("keys are compared exactly") << "etc,その他\r\nDorsel,猫\r\n"
-                                               << QStringList {"etc", "その他", "Dorsel", "猫"};
+    const QStringList catsAndKittens {u"A"_s, u"猫"_s, u"B"_s, u"子猫"_s};
+    QTest::newRow("one pair per line") << u"A,猫\r\nB,子猫\r\n"_s << catsAndKittens;
+    QTest::newRow("no line end at the end") << u"A,猫\r\nB,子猫"_s << catsAndKittens;
+    QTest::newRow("lone LF line ends") << u"A,猫\nB,子猫\n"_s << catsAndKittens;
+    QTest::newRow("lone CR line ends") << u"A,猫\rB,子猫\r"_s << catsAndKittens;
+    QTest::newRow("empty file") << u""_s << QStringList();
+    QTest::newRow("quoted text keeps its comma") << u"A,\"猫,犬\"\r\n"_s << QStringList {u"A"_s, u"猫,犬"_s};
+    QTest::newRow("quoted key keeps its comma") << u"\"K,1\",猫\r\n"_s << QStringList {u"K,1"_s, u"猫"_s};
+    QTest::newRow("quoted field keeps its blanks") << u"A,\" 猫\t\"\r\n"_s << QStringList {u"A"_s, u" 猫\t"_s};
+    QTest::newRow("text after closing quote dropped")
+        << u"A,\"猫\"xyz\r\nB,犬\r\n"_s << QStringList {u"A"_s, u"猫"_s, u"B"_s, u"犬"_s};
+    QTest::newRow("quote inside a field is kept") << u"A,5\"猫\r\n"_s << QStringList {u"A"_s, u"5\"猫"_s};
+    QTest::newRow("blanks before a field skipped") << u"  A,\t 猫\r\n"_s << QStringList {u"A"_s, u"猫"_s};
+    QTest::newRow("blanks after a field trimmed") << u"A \t,猫  \r\n"_s << QStringList {u"A"_s, u"猫"_s};
+    QTest::newRow("blanks inside a field kept") << u"A,子 猫\r\n"_s << QStringList {u"A"_s, u"子 猫"_s};
+    QTest::newRow("ideographic space is not a blank") << u"A,\u3000猫\r\n"_s << QStringList {u"A"_s, u"\u3000猫"_s};
+    QTest::newRow("blank line is an empty field")
+        << u"A\r\n\r\nB,犬\r\n"_s << QStringList {u"A"_s, u""_s, u"B"_s, u"犬"_s};
+    QTest::newRow("line of blanks is an empty field")
+        << u"A\r\n  \r\nB,犬\r\n"_s << QStringList {u"A"_s, u""_s, u"B"_s, u"犬"_s};
+    QTest::newRow("three fields on a line shift the pairs")
+        << u"A,猫,B\r\n子猫,C\r\n犬\r\n"_s << QStringList {u"A"_s, u"猫"_s, u"B"_s, u"子猫"_s, u"C"_s, u"犬"_s};
+    QTest::newRow("trailing comma gives an empty text")
+        << u"A,\r\nB,犬\r\n"_s << QStringList {u"A"_s, u""_s, u"B"_s, u"犬"_s};
+    QTest::newRow("keys are compared exactly")
+        << u"etc,その他\r\nDorsel,猫\r\n"_s << QStringList {u"etc"_s, u"その他"_s, u"Dorsel"_s, u"猫"_s};
 
     QStringList full;
     for (int i = 1; i <= MaxTreeItems; ++i)
@@ -220,25 +224,31 @@ void TestCatalog::parseTreeRefuses_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QStringList>("mentions"); // parts the message must name
 
-    QTest::newRow("258 pairs") << manyPairs(MaxTreeItems + 1, 1) << 258 << QStringList {"258行目", "257"};
-    QTest::newRow("258 pairs two to a line") << manyPairs(MaxTreeItems + 1, 2) << 129 << QStringList {"129行目", "257"};
-    QTest::newRow("odd count: key without text") << "A,猫\r\nB\r\n" << 2 << QStringList {"2行目", "「B」", "奇数"};
-    QTest::newRow("odd count: blank line at the end") << "A,猫\r\n\r\n" << 2 << QStringList {"2行目", "空行", "奇数"};
-    QTest::newRow("odd count: trailing comma at the end") << "A,猫," << 1 << QStringList {"1行目", "奇数"};
-    QTest::newRow("blank line in the middle becomes a key") << "A,猫\r\n\r\nB,犬\r\n"
-                                                            << 2 << QStringList {"2行目", "空行"};
-    QTest::newRow("empty key") << "A,猫\r\n,犬\r\n" << 2 << QStringList {"2行目", "空"};
-    QTest::newRow("empty quoted key") << "\"\",犬\r\n" << 1 << QStringList {"1行目", "空"};
-    QTest::newRow("repeated key") << "A,猫\r\nB,犬\r\nA,鳥\r\n" << 3 << QStringList {"3行目", "「A」", "1行目"};
-    QTest::newRow("root key DORSEL") << "A,猫\r\nDORSEL,犬\r\n" << 2 << QStringList {"2行目", "「DORSEL」"};
-    QTest::newRow("catch-all key ETC") << "ETC,その他\r\n" << 1 << QStringList {"1行目", "「ETC」"};
-    QTest::newRow("lines counted through a quoted line end") << "\"A\r\nB\",猫\r\nC\r\n"
-                                                             << 3 << QStringList {"3行目", "「C」"};
-    QTest::newRow("lone CR and LF count as lines") << "A,猫\nB,犬\rC\r\n" << 3 << QStringList {"3行目", "「C」"};
-    QTest::newRow("quote never closed: where it opens") << "A,猫\r\nB,\"犬\r\nC,鳥\r\nD,魚\r\n"
-                                                        << 2 << QStringList {"2行目", "引用符", "閉じられていません"};
-    QTest::newRow("quote never closed, even field count") << "A,猫\r\nB,犬\r\n\"C,鳥\r\n"
-                                                          << 3 << QStringList {"3行目", "引用符"};
+    QTest::newRow("258 pairs") << manyPairs(MaxTreeItems + 1, 1) << 258 << QStringList {u"258行目"_s, u"257"_s};
+    QTest::newRow("258 pairs two to a line")
+        << manyPairs(MaxTreeItems + 1, 2) << 129 << QStringList {u"129行目"_s, u"257"_s};
+    QTest::newRow("odd count: key without text")
+        << u"A,猫\r\nB\r\n"_s << 2 << QStringList {u"2行目"_s, u"「B」"_s, u"奇数"_s};
+    QTest::newRow("odd count: blank line at the end")
+        << u"A,猫\r\n\r\n"_s << 2 << QStringList {u"2行目"_s, u"空行"_s, u"奇数"_s};
+    QTest::newRow("odd count: trailing comma at the end") << u"A,猫,"_s << 1 << QStringList {u"1行目"_s, u"奇数"_s};
+    QTest::newRow("blank line in the middle becomes a key")
+        << u"A,猫\r\n\r\nB,犬\r\n"_s << 2 << QStringList {u"2行目"_s, u"空行"_s};
+    QTest::newRow("empty key") << u"A,猫\r\n,犬\r\n"_s << 2 << QStringList {u"2行目"_s, u"空"_s};
+    QTest::newRow("empty quoted key") << u"\"\",犬\r\n"_s << 1 << QStringList {u"1行目"_s, u"空"_s};
+    QTest::newRow("repeated key") << u"A,猫\r\nB,犬\r\nA,鳥\r\n"_s << 3
+                                  << QStringList {u"3行目"_s, u"「A」"_s, u"1行目"_s};
+    QTest::newRow("root key DORSEL") << u"A,猫\r\nDORSEL,犬\r\n"_s << 2 << QStringList {u"2行目"_s, u"「DORSEL」"_s};
+    QTest::newRow("catch-all key ETC") << u"ETC,その他\r\n"_s << 1 << QStringList {u"1行目"_s, u"「ETC」"_s};
+    QTest::newRow("lines counted through a quoted line end")
+        << u"\"A\r\nB\",猫\r\nC\r\n"_s << 3 << QStringList {u"3行目"_s, u"「C」"_s};
+    QTest::newRow("lone CR and LF count as lines")
+        << u"A,猫\nB,犬\rC\r\n"_s << 3 << QStringList {u"3行目"_s, u"「C」"_s};
+    QTest::newRow("quote never closed: where it opens")
+        << u"A,猫\r\nB,\"犬\r\nC,鳥\r\nD,魚\r\n"_s << 2
+        << QStringList {u"2行目"_s, u"引用符"_s, u"閉じられていません"_s};
+    QTest::newRow("quote never closed, even field count")
+        << u"A,猫\r\nB,犬\r\n\"C,鳥\r\n"_s << 3 << QStringList {u"3行目"_s, u"引用符"_s};
 }
 
 void TestCatalog::parseTreeRefuses()
@@ -259,14 +269,15 @@ void TestCatalog::indexTitlesCuts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("final line end") << "猫\r\n子猫の歌\r\n" << QStringList {"猫", "子猫の歌"};
-    QTest::newRow("no final line end drops the last line") << "猫\r\n子猫の歌" << QStringList {"猫"};
-    QTest::newRow("empty line in the middle is an empty title") << "猫\r\n\r\n犬\r\n" << QStringList {"猫", "", "犬"};
-    QTest::newRow("only a line end is one empty title") << "\r\n" << QStringList {""};
-    QTest::newRow("empty text") << "" << QStringList();
-    QTest::newRow("no line end at all") << "猫" << QStringList();
-    QTest::newRow("lone LF does not cut") << "猫\n犬\r\n" << QStringList {"猫\n犬"};
-    QTest::newRow("blanks kept") << " 猫 \r\n" << QStringList {" 猫 "};
+    QTest::newRow("final line end") << u"猫\r\n子猫の歌\r\n"_s << QStringList {u"猫"_s, u"子猫の歌"_s};
+    QTest::newRow("no final line end drops the last line") << u"猫\r\n子猫の歌"_s << QStringList {u"猫"_s};
+    QTest::newRow("empty line in the middle is an empty title")
+        << u"猫\r\n\r\n犬\r\n"_s << QStringList {u"猫"_s, u""_s, u"犬"_s};
+    QTest::newRow("only a line end is one empty title") << u"\r\n"_s << QStringList {u""_s};
+    QTest::newRow("empty text") << u""_s << QStringList();
+    QTest::newRow("no line end at all") << u"猫"_s << QStringList();
+    QTest::newRow("lone LF does not cut") << u"猫\n犬\r\n"_s << QStringList {u"猫\n犬"_s};
+    QTest::newRow("blanks kept") << u" 猫 \r\n"_s << QStringList {u" 猫 "_s};
 }
 
 void TestCatalog::indexTitlesCuts()
@@ -281,15 +292,17 @@ void TestCatalog::sortTitlesOrder_data()
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("b A c") << QStringList {"b", "A", "c"} << QStringList {"A", "b", "c"};
-    QTest::newRow("case ignored, not code order") << QStringList {"B", "a"} << QStringList {"a", "B"};
+    QTest::newRow("b A c") << QStringList {u"b"_s, u"A"_s, u"c"_s} << QStringList {u"A"_s, u"b"_s, u"c"_s};
+    QTest::newRow("case ignored, not code order") << QStringList {u"B"_s, u"a"_s} << QStringList {u"a"_s, u"B"_s};
     QTest::newRow("kana in gojuon order")
-        << QStringList {"う", "あ", "か", "い"} << QStringList {"あ", "い", "う", "か"};
-    QTest::newRow("katakana among hiragana by sound") << QStringList {"か", "ア"} << QStringList {"ア", "か"};
-    QTest::newRow("equal titles keep their order") << QStringList {"a", "b", "A"} << QStringList {"a", "A", "b"};
+        << QStringList {u"う"_s, u"あ"_s, u"か"_s, u"い"_s} << QStringList {u"あ"_s, u"い"_s, u"う"_s, u"か"_s};
+    QTest::newRow("katakana among hiragana by sound")
+        << QStringList {u"か"_s, u"ア"_s} << QStringList {u"ア"_s, u"か"_s};
+    QTest::newRow("equal titles keep their order")
+        << QStringList {u"a"_s, u"b"_s, u"A"_s} << QStringList {u"a"_s, u"A"_s, u"b"_s};
     QTest::newRow("equal titles keep their order reversed")
-        << QStringList {"A", "b", "a"} << QStringList {"A", "a", "b"};
-    QTest::newRow("empty title first") << QStringList {"猫", ""} << QStringList {"", "猫"};
+        << QStringList {u"A"_s, u"b"_s, u"a"_s} << QStringList {u"A"_s, u"a"_s, u"b"_s};
+    QTest::newRow("empty title first") << QStringList {u"猫"_s, u""_s} << QStringList {u""_s, u"猫"_s};
     QTest::newRow("no titles") << QStringList() << QStringList();
 }
 
@@ -344,32 +357,35 @@ void TestCatalog::fileTitlesFiling_data()
     QTest::addColumn<int>("treeMulti");
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList songAndDog {"子猫の歌", "犬"};
-    const QStringList catKitten {"A", "猫", "B", "子猫"};
-    QTest::newRow("first match only") << songAndDog << catKitten << 0 << QStringList {"A:0", "B:", "ETC:1"};
-    QTest::newRow("every match") << songAndDog << catKitten << 1 << QStringList {"A:0", "B:0", "ETC:1"};
+    const QStringList songAndDog {u"子猫の歌"_s, u"犬"_s};
+    const QStringList catKitten {u"A"_s, u"猫"_s, u"B"_s, u"子猫"_s};
+    QTest::newRow("first match only") << songAndDog << catKitten << 0 << QStringList {u"A:0"_s, u"B:"_s, u"ETC:1"_s};
+    QTest::newRow("every match") << songAndDog << catKitten << 1 << QStringList {u"A:0"_s, u"B:0"_s, u"ETC:1"_s};
     QTest::newRow("any non-zero setting files everywhere")
-        << songAndDog << catKitten << -1 << QStringList {"A:0", "B:0", "ETC:1"};
+        << songAndDog << catKitten << -1 << QStringList {u"A:0"_s, u"B:0"_s, u"ETC:1"_s};
     QTest::newRow("tree order wins, not the place in the title")
-        << QStringList {"子猫の歌"} << QStringList {"A", "歌", "B", "子猫"} << 0 << QStringList {"A:0", "B:", "ETC:"};
+        << QStringList {u"子猫の歌"_s} << QStringList {u"A"_s, u"歌"_s, u"B"_s, u"子猫"_s} << 0
+        << QStringList {u"A:0"_s, u"B:"_s, u"ETC:"_s};
     QTest::newRow("empty tree puts everything in ETC")
-        << QStringList {"猫", "犬", ""} << QStringList() << 0 << QStringList {"ETC:0,1,2"};
+        << QStringList {u"猫"_s, u"犬"_s, u""_s} << QStringList() << 0 << QStringList {u"ETC:0,1,2"_s};
     QTest::newRow("empty text catches what reaches it")
-        << QStringList {"猫", "犬", "鳥"} << QStringList {"A", "猫", "B", "", "C", "犬"} << 0
-        << QStringList {"A:0", "B:1,2", "C:", "ETC:"};
-    QTest::newRow("empty text catches everything when every match counts") << QStringList {"猫", "犬",
-        "鳥"} << QStringList {"A", "猫", "B", "", "C", "犬"} << 1 << QStringList {"A:0", "B:0,1,2", "C:1", "ETC:"};
+        << QStringList {u"猫"_s, u"犬"_s, u"鳥"_s} << QStringList {u"A"_s, u"猫"_s, u"B"_s, u""_s, u"C"_s, u"犬"_s} << 0
+        << QStringList {u"A:0"_s, u"B:1,2"_s, u"C:"_s, u"ETC:"_s};
+    QTest::newRow("empty text catches everything when every match counts")
+        << QStringList {u"猫"_s, u"犬"_s, u"鳥"_s} << QStringList {u"A"_s, u"猫"_s, u"B"_s, u""_s, u"C"_s, u"犬"_s} << 1
+        << QStringList {u"A:0"_s, u"B:0,1,2"_s, u"C:1"_s, u"ETC:"_s};
     QTest::newRow("empty title goes to ETC")
-        << QStringList {"", "猫"} << QStringList {"A", "猫"} << 1 << QStringList {"A:1", "ETC:0"};
+        << QStringList {u""_s, u"猫"_s} << QStringList {u"A"_s, u"猫"_s} << 1 << QStringList {u"A:1"_s, u"ETC:0"_s};
     QTest::newRow("empty title caught by empty text")
-        << QStringList {"", "猫"} << QStringList {"A", "犬", "B", ""} << 0 << QStringList {"A:", "B:0,1", "ETC:"};
+        << QStringList {u""_s, u"猫"_s} << QStringList {u"A"_s, u"犬"_s, u"B"_s, u""_s} << 0
+        << QStringList {u"A:"_s, u"B:0,1"_s, u"ETC:"_s};
     QTest::newRow("no case, width or kana folding")
-        << QStringList {"ネコ", "NEKO", "ｎｅｋｏ"} << QStringList {"A", "ねこ", "B", "neko"} << 1
-        << QStringList {"A:", "B:", "ETC:0,1,2"};
+        << QStringList {u"ネコ"_s, u"NEKO"_s, u"ｎｅｋｏ"_s} << QStringList {u"A"_s, u"ねこ"_s, u"B"_s, u"neko"_s} << 1
+        << QStringList {u"A:"_s, u"B:"_s, u"ETC:0,1,2"_s};
     QTest::newRow("filed once however often the text occurs")
-        << QStringList {"猫と猫"} << QStringList {"A", "猫"} << 1 << QStringList {"A:0", "ETC:"};
+        << QStringList {u"猫と猫"_s} << QStringList {u"A"_s, u"猫"_s} << 1 << QStringList {u"A:0"_s, u"ETC:"_s};
     QTest::newRow("equal titles filed separately")
-        << QStringList {"猫", "猫"} << QStringList {"A", "猫"} << 0 << QStringList {"A:0,1", "ETC:"};
+        << QStringList {u"猫"_s, u"猫"_s} << QStringList {u"A"_s, u"猫"_s} << 0 << QStringList {u"A:0,1"_s, u"ETC:"_s};
 }
 
 void TestCatalog::fileTitlesFiling()

@@ -187,7 +187,7 @@ void TestCodec::undecodableBytesSurvive_data()
     QTest::newRow("unassigned pair inside text") << kanji + hex("8540") + kanji << QStringLiteral("漢字");
     QTest::newRow("unassigned pair, kana-range trail") << hex("85b1") + a << QStringLiteral("あ");
     QTest::newRow("unassigned pairs among many characters")
-        << (kanji + hex("eb40") + "  " + a).repeated(50) + hex("869f") << QStringLiteral("漢字");
+        << QByteArray(kanji + hex("eb40") + "  " + a).repeated(50) + hex("869f") << QStringLiteral("漢字");
     QTest::newRow("unassigned pair next to a control code") << hex("85401a8540") << QStringLiteral("\x1a");
     QTest::newRow("stray byte then a lead byte") << hex("a0889f") << QStringLiteral("亜");
     // Each unassigned pair takes two characters where one was counted.
@@ -327,7 +327,7 @@ void TestCodec::everyCodeUnitReadsBackOrIsNamed()
         if (read[c] && !codec::encode(unit).ok())
             QFAIL(qPrintable(codec::describeCharacters(unit) + QStringLiteral(" is read but not written")));
         // Alone, after an escaped lead byte, and in text that holds a character to name.
-        for (const QString &text : {unit, u({0xF781}) + unit, QStringLiteral("漢") + unit + snow}) {
+        for (const QString &text : {unit, QString(u({0xF781}) + unit), QString(QStringLiteral("漢") + unit + snow)}) {
             const QString why = ruleBroken(text);
             if (!why.isEmpty())
                 QFAIL(qPrintable(codec::describeCharacters(text) + QStringLiteral(": ") + why));
@@ -440,7 +440,7 @@ void TestCodec::randomBytesRoundTrip()
 void TestCodec::corpusRoundTrip_data()
 {
     QTest::addColumn<QString>("path");
-    for (const QString &dir : {test::corpusDir(), test::corpusDir() + QStringLiteral("/big")})
+    for (const QString &dir : {test::corpusDir(), QString(test::corpusDir() + QStringLiteral("/big"))})
         for (const QString &f : QDir(dir).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
             QTest::newRow(qPrintable(QDir(test::corpusDir()).relativeFilePath(dir + QLatin1Char('/') + f)))
                 << dir + QLatin1Char('/') + f;

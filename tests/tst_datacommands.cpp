@@ -27,6 +27,7 @@
 
 using namespace kurvel;
 using namespace kurvel::test;
+using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
@@ -179,15 +180,16 @@ void TestDataCommands::rebuild_data()
     QTest::newRow("no marker lines: empty list, empty file")
         << sjis(QStringLiteral("ただの文章\r\n[END]\r\n")) << QStringList {} << QByteArray();
     QTest::newRow("sorted, not in file order")
-        << c + a + b << QStringList {"a", "B", "c"} << QByteArray("a\r\nB\r\nc\r\n");
+        << c + a + b << QStringList {u"a"_s, u"B"_s, u"c"_s} << QByteArray("a\r\nB\r\nc\r\n");
     QTest::newRow("same title twice: two lines") << sjis(
         record(QStringLiteral("猫"), QStringLiteral("1\r\n")) + record(QStringLiteral("猫"), QStringLiteral("2\r\n")))
-                                                 << QStringList {"猫", "猫"} << sjis(QStringLiteral("猫\r\n猫\r\n"));
+                                                 << QStringList {u"猫"_s, u"猫"_s}
+                                                 << sjis(QStringLiteral("猫\r\n猫\r\n"));
     // The load offers to convert such a file; declined, it is still read by its lines.
     QTest::newRow("LF only, conversion declined") << QByteArray("[MojieName=a]\nA\n[END]\n[MojieName=b]\nB\n[END]\n")
-                                                  << QStringList {"a", "b"} << QByteArray("a\r\nb\r\n");
+                                                  << QStringList {u"a"_s, u"b"_s} << QByteArray("a\r\nb\r\n");
     QTest::newRow("LF only, not starting with a marker, conversion declined")
-        << QByteArray("x\n[MojieName=a]\nA\n[END]\n") << QStringList {"a"} << QByteArray("a\r\n");
+        << QByteArray("x\n[MojieName=a]\nA\n[END]\n") << QStringList {u"a"_s} << QByteArray("a\r\n");
     QTest::newRow("bytes that are no CP932 character come back unchanged")
         << QByteArray("[MojieName=\xFD\xA0]\r\nA\r\n[END]\r\n") << QStringList {codec::decode("\xFD\xA0")}
         << QByteArray("\xFD\xA0\r\n");
@@ -566,7 +568,7 @@ void TestDataCommands::import_data()
                                          << withNew;
     QTest::newRow("ASCII-only UTF-8 BOM file")
         << base << QByteArray("\xEF\xBB\xBF[MojieName=a]\r\nb\r\n[END]\r\n")
-        << base + QByteArray("[MojieName=a]\r\nb\r\n[END]\r\n") << QStringList {"a", "犬", "猫"};
+        << base + QByteArray("[MojieName=a]\r\nb\r\n[END]\r\n") << QStringList {u"a"_s, u"犬"_s, u"猫"_s};
 }
 
 void TestDataCommands::import()

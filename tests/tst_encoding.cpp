@@ -97,8 +97,9 @@ void TestEncoding::detect_data()
     QTest::newRow("UTF-8 with a character CP932 cannot hold") << snowman.toUtf8() << Kind::Utf8 << snowman;
     const QString emoji = QStringLiteral("[MojieName=顔]\r\n😀\r\n[END]\r\n");
     QTest::newRow("UTF-8 emoji") << emoji.toUtf8() << Kind::Utf8 << emoji;
-    QTest::newRow("UTF-8 art, then a CP932 line") << Art.toUtf8() + sjis(QStringLiteral("ア\r\n")) << Kind::Cp932
-                                                  << codec::decode(Art.toUtf8() + sjis(QStringLiteral("ア\r\n")));
+    QTest::newRow("UTF-8 art, then a CP932 line")
+        << Art.toUtf8() + sjis(QStringLiteral("ア\r\n")) << Kind::Cp932
+        << codec::decode(QByteArray(Art.toUtf8() + sjis(QStringLiteral("ア\r\n"))));
     QTest::newRow("UTF-8 art cut inside its last character")
         << (Art + QStringLiteral("猫")).toUtf8().chopped(1) << Kind::Cp932
         << codec::decode((Art + QStringLiteral("猫")).toUtf8().chopped(1));

@@ -489,7 +489,7 @@ void TestNewRecord::saved()
     // Memory agrees with the files either way; only a reload lists the record.
     QCOMPARE(m_main->MojieData, codec::decode(readBytes(path("mojidata.txt"))));
     QCOMPARE(m_main->FavData, codec::decode(readBytes(path("mydata.txt"))));
-    QCOMPARE(m_main->TitleIndexText, codec::decode(index + line));
+    QCOMPARE(m_main->TitleIndexText, codec::decode(QByteArray(index + line)));
     if (yes) {
         const QString stored = codec::decode(sjis(title));
         const QListWidget *list = target == 0 ? m_main->lstDorsel : m_main->lstDorselFav;

@@ -66,7 +66,7 @@ bool writingCopy(qint64 pid, const QString &folder)
         = QDir(QString::fromLatin1(fdDir)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &fd : fds) {
         char link[4096];
-        const ssize_t n = ::readlink((fdDir + '/' + fd.toLatin1()).constData(), link, sizeof link - 1);
+        const ssize_t n = ::readlink(QByteArray(fdDir + '/' + fd.toLatin1()).constData(), link, sizeof link - 1);
         if (n <= 0)
             continue;
         const QByteArray target(link, n);
@@ -83,7 +83,8 @@ QList<QByteArray> chunks(const QByteArray &file)
     QList<qsizetype> starts;
     if (file.startsWith(MarkerBytes))
         starts << 0;
-    for (qsizetype at = file.indexOf(CrLf + MarkerBytes); at >= 0; at = file.indexOf(CrLf + MarkerBytes, at + 2))
+    const QByteArray markerLine = CrLf + MarkerBytes;
+    for (qsizetype at = file.indexOf(markerLine); at >= 0; at = file.indexOf(markerLine, at + 2))
         starts << at + 2;
     QList<QByteArray> out;
     out << file.left(starts.value(0, file.size()));

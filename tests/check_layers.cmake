@@ -1,0 +1,65 @@
+# cmake -DSOURCE_DIR=... -DQT_GUI_DIR=... -DQT_WIDGETS_DIR=... -P check_layers.cmake
+#
+# kurvel_core is built with Qt Core alone, so nothing under core/, store/,
+# search/ or preview/ may include a header of Qt's GUI or widget modules or of
+# ui/, nor declare one of their classes. Qt's own header folders say which
+# names those are, so a header added to Qt later is caught too.
+foreach(var SOURCE_DIR QT_GUI_DIR QT_WIDGETS_DIR)
+  if(NOT IS_DIRECTORY "${${var}}")
+    message(FATAL_ERROR "${var} is not a folder: '${${var}}'")
+  endif()
+endforeach()
+
+set(layers core store search preview)
+set(globs "")
+foreach(layer ${layers})
+  list(APPEND globs "${SOURCE_DIR}/${layer}/*")
+endforeach()
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" ${globs})
+list(LENGTH sources count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "No sources under ${layers} in ${SOURCE_DIR}")
+endif()
+
+function(from_gui name result)
+  if(name MATCHES "^(ui|QtGui|QtWidgets)(/|$)" OR EXISTS "${QT_GUI_DIR}/${name}"
+     OR EXISTS "${QT_WIDGETS_DIR}/${name}")
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(offences "")
+foreach(f ${sources})
+  file(READ "${SOURCE_DIR}/${f}" text)
+  # One list element per line; a ';' would split a line.
+  string(REPLACE ";" "<sc>" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(n 0)
+  foreach(line IN LISTS lines)
+    math(EXPR n "${n} + 1")
+    set(name "")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+      set(name "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^[ \t]*class[ \t]+(Q[A-Za-z0-9_]*)[ \t]*<sc>[ \t]*$")
+      set(name "${CMAKE_MATCH_1}")
+    endif()
+    if(name)
+      from_gui("${name}" bad)
+      if(bad)
+        string(STRIP "${line}" shown)
+        list(APPEND offences "${f}:${n}: ${shown}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(offences)
+  list(LENGTH offences bad_count)
+  list(JOIN offences "\n  " listed)
+  string(REPLACE "<sc>" ";" listed "${listed}")
+  message(FATAL_ERROR "${bad_count} GUI or ui/ dependencies in the core layers:\n  ${listed}")
+endif()
+list(JOIN layers "/, " shown)
+message(STATUS "${count} files under ${shown}/: no GUI, widget or ui/ header")
