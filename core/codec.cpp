@@ -13,19 +13,6 @@ namespace {
 
 constexpr const char *CodePage = "windows-31j";
 
-bool isLeadByte(uchar b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-bool isTrailByte(uchar b)
-{
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-bool isKanaByte(uchar b)
-{
-    return b >= 0xA1 && b <= 0xDF;
-}
-
 QChar escaped(uchar b)
 {
     return QChar(char16_t(EscapeBase + b));

@@ -13,6 +13,21 @@ namespace kurvel::codec {
 // as the same byte.
 constexpr char16_t EscapeBase = 0xF700;
 
+// The byte classes of the code page: the first and second byte of a
+// double-byte character, and a half-width katakana byte.
+constexpr bool isLeadByte(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+constexpr bool isTrailByte(uchar b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+constexpr bool isKanaByte(uchar b)
+{
+    return b >= 0xA1 && b <= 0xDF;
+}
+
 QString decode(QByteArrayView bytes);
 
 struct Encoded {

@@ -9,6 +9,10 @@
 namespace kurvel::encoding {
 namespace {
 
+using codec::isKanaByte;
+using codec::isLeadByte;
+using codec::isTrailByte;
+
 constexpr QByteArrayView Utf8Mark("\xEF\xBB\xBF");
 constexpr QByteArrayView Utf16LEMark("\xFF\xFE");
 constexpr QByteArrayView Utf16BEMark("\xFE\xFF");
@@ -92,19 +96,6 @@ int utf8Cost(char32_t c)
 }
 
 // ---- The CP932 reading
-
-bool isLeadByte(uchar b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-bool isTrailByte(uchar b)
-{
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-bool isKanaByte(uchar b)
-{
-    return b >= 0xA1 && b <= 0xDF;
-}
 
 // Which lead and trail bytes make a character, learnt once from the decoder
 // so that the two never disagree.
