@@ -4,6 +4,7 @@
 #include "ui/WebPreview.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/views.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -25,46 +26,14 @@ QString selectionOf(const QPlainTextEdit *box)
     return t;
 }
 
-// A view reports a change of its current entry but not a click on the entry
-// that is current already. By then the preview may show a picture from
-// another pane, and a double click would copy that one: report such a click.
-class ClickOnCurrent : public QObject
-{
-public:
-    ClickOnCurrent(QAbstractItemView *view, std::function<void()> handler)
-        : QObject(view)
-        , m_view(view)
-        , m_handler(std::move(handler))
-    {
-        view->viewport()->installEventFilter(this);
-        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-            if (index.isValid() && index == m_before)
-                m_handler();
-        });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            m_before = m_view->currentIndex();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QAbstractItemView *m_view;
-    std::function<void()> m_handler;
-    QPersistentModelIndex m_before;
-};
-
 } // namespace
 
 void frmMain::connectClicksOnCurrent()
 {
-    new ClickOnCurrent(tvwDorsel, [this] { tvwDorsel_Click(); });
-    new ClickOnCurrent(lstDorsel, [this] { lstDorsel_Click(); });
-    new ClickOnCurrent(lstDorselFav, [this] { lstDorselFav_Click(); });
-    new ClickOnCurrent(lstSeek, [this] { lstSeek_Click(); });
+    new views::ClickOnCurrent(tvwDorsel, [this] { tvwDorsel_Click(); });
+    new views::ClickOnCurrent(lstDorsel, [this] { lstDorsel_Click(); });
+    new views::ClickOnCurrent(lstDorselFav, [this] { lstDorselFav_Click(); });
+    new views::ClickOnCurrent(lstSeek, [this] { lstSeek_Click(); });
 }
 
 QString frmMain::GetMojie(const QString &title)

@@ -2,6 +2,7 @@
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
 #include "ui/frmMain.h"
+#include "ui/views.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -254,32 +255,7 @@ void frmMain::buildMenus()
     // Except copy and cut in the preview: the commands take the same selection
     // as the box would, but keep the picture's CR LF line ends on the
     // clipboard, where the box's own copy would leave bare LF.
-    class PreviewCopyKeys : public QObject
-    {
-    public:
-        PreviewCopyKeys(QObject *parent, QList<QAction *> actions)
-            : QObject(parent)
-            , m_actions(std::move(actions))
-        { }
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::ShortcutOverride) {
-                const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
-                for (const QAction *a : std::as_const(m_actions)) {
-                    if (a->isEnabled() && a->shortcut() == pressed) {
-                        event->ignore();
-                        return true;
-                    }
-                }
-            }
-            return QObject::eventFilter(watched, event);
-        }
-
-    private:
-        QList<QAction *> m_actions;
-    };
-    txtPreview->installEventFilter(
-        new PreviewCopyKeys(txtPreview, {action(QStringLiteral("mnuCopy")), action(QStringLiteral("mnuCut"))}));
+    new views::LeaveKeysToActions(txtPreview, {action(QStringLiteral("mnuCopy")), action(QStringLiteral("mnuCut"))});
 }
 
 void frmMain::buildToolbar()
