@@ -3,9 +3,11 @@
 // writing it once.
 
 #include "benchsupport.h"
+#include "core/codec.h"
 #include "core/fileio.h"
 #include "store/records.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -70,6 +72,38 @@ void BM_RewriteFloor(benchmark::State &state)
     }
 }
 
+// A new record appended to the 30 MB file: copied beside it and renamed over
+// it, so a kill never leaves half a record ...
+void BM_AppendRecord(benchmark::State &state)
+{
+    Big &b = big();
+    if (!fileio::rewrite(b.path, b.data).isEmpty())
+        state.SkipWithError("cannot write");
+    const QString record = QStringLiteral("[MojieName=新しい絵]\r\n（　´∀｀）\r\n[END]\r\n");
+    for (auto _ : state) {
+        if (!fileio::append(b.path, record, true).isEmpty()) {
+            state.SkipWithError("cannot append");
+            break;
+        }
+    }
+}
+
+// ... against writing the same bytes at the end of the file in place.
+void BM_AppendInPlaceFloor(benchmark::State &state)
+{
+    Big &b = big();
+    if (!fileio::rewrite(b.path, b.data).isEmpty())
+        state.SkipWithError("cannot write");
+    const QByteArray bytes = codec::encode(QStringLiteral("[MojieName=新しい絵]\r\n（　´∀｀）\r\n[END]\r\n")).bytes;
+    for (auto _ : state) {
+        QFile file(b.path);
+        if (!file.open(QIODevice::Append | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("cannot append");
+            break;
+        }
+    }
+}
+
 // Only the deletion itself, without the write.
 void BM_RemoveRecordOnly(benchmark::State &state)
 {
@@ -84,12 +118,16 @@ void BM_RemoveRecordOnly(benchmark::State &state)
 BENCHMARK(BM_DeleteRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RewriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RemoveRecordOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AppendRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AppendInPlaceFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     return bench::runWithRatios(
-        argc, argv, [] { big(); }, {{"BM_DeleteRecord", "BM_RewriteFloor"}, {"BM_RemoveRecordOnly", "BM_RewriteFloor"}},
+        argc, argv, [] { big(); },
+        {{"BM_DeleteRecord", "BM_RewriteFloor"}, {"BM_RemoveRecordOnly", "BM_RewriteFloor"},
+            {"BM_AppendRecord", "BM_AppendInPlaceFloor"}, {"BM_AppendRecord", "BM_RewriteFloor"}},
         bench::Clock::Real);
 }
