@@ -16,6 +16,7 @@
 
 using namespace kurvel;
 using namespace kurvel::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -75,6 +76,8 @@ private slots:
     void deletionFails_data();
     void deletionFails();
 
+    void refusal_data();
+    void refusal();
     void addRecord_data();
     void addRecord();
     void addRecordFails_data();
@@ -353,6 +356,42 @@ void TestCatalogue::deletionFails()
 }
 
 // ---- New record -------------------------------------------------------------
+
+void TestCatalogue::refusal_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("says"); // part of the reason; empty: accepted
+
+    QTest::newRow("plain record") << u"猫"_s << u"（=・ω・=）\r\n∧∧"_s << QString();
+    QTest::newRow("title with [END]") << u"猫[END]"_s << u"絵"_s << u"[END]"_s;
+    QTest::newRow("picture with [END] in mid-line") << u"題"_s << u"上\r\nあ[END]い"_s << u"[END]"_s;
+    QTest::newRow("picture line that is [END]") << u"題"_s << u"上\r\n[END]\r\n下"_s << u"[END]"_s;
+    QTest::newRow("picture starting with a marker") << u"題"_s << u"[MojieName=偽]"_s << u"[MojieName="_s;
+    QTest::newRow("picture line starting with a marker") << u"題"_s << u"上\r\n[MojieName=偽]x"_s << u"[MojieName="_s;
+    QTest::newRow("marker in mid-line is fine") << u"題"_s << u"上[MojieName=偽]"_s << QString();
+    QTest::newRow("title with CR LF") << u"上\r\n下"_s << u"絵"_s << u"改行"_s;
+    QTest::newRow("title with LF") << u"上\n下"_s << u"絵"_s << u"改行"_s;
+    QTest::newRow("title with CR") << u"上\r下"_s << u"絵"_s << u"改行"_s;
+    QTest::newRow("snowman in the title") << u"雪☃"_s << u"絵"_s << u"☃ (U+2603)"_s;
+    QTest::newRow("hangul and emoji in the picture") << u"題"_s << u"한\r\n😀"_s << u"한 (U+D55C)、😀 (U+1F600)"_s;
+    QTest::newRow("character that stands for a raw byte") << u"題"_s << QString(QChar(0xF781)) << u"U+F781"_s;
+    // The converter would write it as the code of №, which reads back as №.
+    QTest::newRow("private character the code page only substitutes")
+        << u"題"_s << QStringLiteral("No") + QChar(0xF86F) << u"U+F86F"_s;
+}
+
+void TestCatalogue::refusal()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, picture);
+    QFETCH(QString, says);
+    const QString why = Catalogue::refusal(title, picture);
+    if (says.isEmpty())
+        QCOMPARE(why, QString());
+    else
+        QVERIFY2(why.contains(says), qPrintable(why));
+}
 
 void TestCatalogue::addRecord_data()
 {

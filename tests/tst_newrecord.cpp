@@ -21,6 +21,7 @@
 #include <QTest>
 
 using namespace kurvel;
+using namespace Qt::StringLiterals;
 using namespace kurvel::test;
 using platform::Answer;
 using platform::Buttons;
@@ -331,30 +332,12 @@ void TestNewRecord::refused_data()
     QTest::addColumn<int>("target");
     QTest::addColumn<QString>("says"); // part of the reason given
 
-    QTest::newRow("title with [END]") << "猫[END]"
-                                      << "絵" << 0 << "[END]";
-    QTest::newRow("picture with [END] in mid-line") << "題"
-                                                    << "上\r\nあ[END]い" << 1 << "[END]";
-    QTest::newRow("picture line that is [END]") << "題"
-                                                << "上\r\n[END]\r\n下" << 0 << "[END]";
-    QTest::newRow("picture starting with a marker") << "題"
-                                                    << "[MojieName=偽]" << 0 << "[MojieName=";
-    QTest::newRow("picture line starting with a marker") << "題"
-                                                         << "上\r\n[MojieName=偽]x" << 1 << "[MojieName=";
-    QTest::newRow("title with CR LF") << "上\r\n下"
-                                      << "絵" << 0 << "改行";
-    QTest::newRow("title with LF") << "上\n下"
-                                   << "絵" << 1 << "改行";
-    QTest::newRow("title with CR") << "上\r下"
-                                   << "絵" << 0 << "改行";
-    QTest::newRow("snowman in the title") << "雪☃"
-                                          << "絵" << 0 << "☃ (U+2603)";
-    QTest::newRow("hangul and emoji in the picture") << "題"
-                                                     << "한\r\n😀" << 1 << "한 (U+D55C)、😀 (U+1F600)";
-    QTest::newRow("character that stands for a raw byte") << "題" << QString(QChar(0xF781)) << 0 << "U+F781";
-    // The converter would write it as the code of №, which reads back as №.
-    QTest::newRow("private character the code page only substitutes")
-        << "題" << QStringLiteral("No") + QChar(0xF86F) << 0 << "U+F86F";
+    // The rules themselves are the catalogue's; these rows check that the
+    // dialog asks them, for either target, and keeps what was typed.
+    QTest::newRow("picture line starting with a marker")
+        << u"題"_s << u"上\r\n[MojieName=偽]x"_s << 1 << u"[MojieName="_s;
+    QTest::newRow("title with LF") << u"上\n下"_s << u"絵"_s << 1 << u"改行"_s;
+    QTest::newRow("snowman in the title") << u"雪☃"_s << u"絵"_s << 0 << u"☃ (U+2603)"_s;
 }
 
 void TestNewRecord::refused()
