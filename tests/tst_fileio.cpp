@@ -1,5 +1,5 @@
 #include "core/fileio.h"
-#include "testsupport.h"
+#include "testsupport_core.h"
 
 #include <QBuffer>
 #include <QDir>
