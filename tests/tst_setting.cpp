@@ -6,7 +6,6 @@
 #include "ui/dialogs.h"
 #include "ui/frmMain.h"
 #include "ui/frmSetting.h"
-#include "ui/layout.h"
 #include "ui/platform.h"
 
 #include <QAction>
@@ -29,7 +28,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-using kurvel::test::Sandbox;
+using namespace kurvel::test;
 namespace script = kurvel::platform::script;
 
 namespace {
@@ -43,19 +42,14 @@ QString u(const char *utf8)
 frmSetting *openSetting(frmMain &w)
 {
     w.action(QStringLiteral("mnuOption"))->trigger();
-    for (QWidget *t : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<frmSetting *>(t); d && d->isVisible())
-            return d;
-    return nullptr;
+    return shownDialog<frmSetting>();
 }
 
+// A closed dialog is deleted first, as the event loop would.
 bool settingOpen()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QWidget *t : QApplication::topLevelWidgets())
-        if (qobject_cast<frmSetting *>(t) && t->isVisible())
-            return true;
-    return false;
+    return shownDialog<frmSetting>();
 }
 
 // Letters by key, anything else the way an input method hands it over.
@@ -70,33 +64,6 @@ void typeInto(QWidget *box, const QString &text)
             QApplication::sendEvent(box, &commit);
         }
     }
-}
-
-int twips(double t, const QWidget *w)
-{
-    return qRound(kurvel::layout::twipsToPixels(t, w->logicalDpiX() > 0 ? w->logicalDpiX() : 96.0));
-}
-
-// How often a title is filed in the tree.
-int filedTimes(const QTreeWidget *tree, const QString &title)
-{
-    int n = 0;
-    const QTreeWidgetItem *root = tree->topLevelItem(0);
-    for (int c = 0; root && c < root->childCount(); ++c)
-        for (int i = 0; i < root->child(c)->childCount(); ++i)
-            n += root->child(c)->child(i)->text(0) == title;
-    return n;
-}
-
-QString categoryOf(const QTreeWidget *tree, const QString &title)
-{
-    QStringList out;
-    const QTreeWidgetItem *root = tree->topLevelItem(0);
-    for (int c = 0; root && c < root->childCount(); ++c)
-        for (int i = 0; i < root->child(c)->childCount(); ++i)
-            if (root->child(c)->child(i)->text(0) == title)
-                out << root->child(c)->text(0);
-    return out.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -233,16 +200,16 @@ void TestSetting::dialogShowsItsControls()
         QVERIFY(frame);
         QCOMPARE(frame->title(), inside);
     }
-    QCOMPARE(control->x(), twips(left, d));
-    QCOMPARE(control->width(), twips(width, d));
+    QCOMPARE(control->x(), pixelsOf(left, d));
+    QCOMPARE(control->width(), pixelsOf(width, d));
     // Frames may grow to hold their contents in the desktop's font, and the
     // tab with the window when its page cannot hold the frames.
-    const int grown = d->height() - twips(5925, d);
+    const int grown = d->height() - pixelsOf(5925, d, Qt::Vertical);
     QVERIFY(grown >= 0);
     if (qobject_cast<QGroupBox *>(control))
-        QVERIFY(control->height() >= twips(height, d));
+        QVERIFY(control->height() >= pixelsOf(height, d, Qt::Vertical));
     else
-        QCOMPARE(control->height(), twips(height, d) + (name == QLatin1String("SSTab1") ? grown : 0));
+        QCOMPARE(control->height(), pixelsOf(height, d, Qt::Vertical) + (name == QLatin1String("SSTab1") ? grown : 0));
     d->close();
 }
 
@@ -257,8 +224,8 @@ void TestSetting::dialogWindow()
     QVERIFY(!d->parentWidget()); // no owner window
     QVERIFY(d->isWindow());
     QVERIFY(!d->isModal());
-    QCOMPARE(d->width(), twips(5865, d));
-    QVERIFY(d->height() >= twips(5925, d));
+    QCOMPARE(d->width(), pixelsOf(5865, d));
+    QVERIFY(d->height() >= pixelsOf(5925, d, Qt::Vertical));
     QCOMPARE(d->minimumSize(), d->size());
     QCOMPARE(d->maximumSize(), d->size());
     QVERIFY(!(d->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -545,18 +512,17 @@ void TestSetting::settingsChangeTheNextLoad()
     auto w = box.openMain();
     const QString both = QStringLiteral("猫と犬のけんか");
     QCOMPARE(TreeMulti, qint16(0));
-    QCOMPARE(filedTimes(w->tvwDorsel, both), 1);
-    QCOMPARE(categoryOf(w->tvwDorsel, both), QStringLiteral("猫"));
+    const QStringList neko {QStringLiteral("NEKO")};
+    QCOMPARE(filedUnder(w->tvwDorsel, both), neko);
 
     // The option: on at the next reload, the title is under both categories.
     frmSetting *d = openSetting(*w);
     QVERIFY(d);
     d->chkMulti->setChecked(true);
     QTest::mouseClick(d->cmdOk, Qt::LeftButton);
-    QCOMPARE(filedTimes(w->tvwDorsel, both), 1); // not before
+    QCOMPARE(filedUnder(w->tvwDorsel, both), neko); // not before
     w->action(QStringLiteral("mnuReload"))->trigger();
-    QCOMPARE(filedTimes(w->tvwDorsel, both), 2);
-    QCOMPARE(categoryOf(w->tvwDorsel, both), QStringLiteral("猫,犬"));
+    QCOMPARE(filedUnder(w->tvwDorsel, both), (QStringList {QStringLiteral("NEKO"), QStringLiteral("INU")}));
 
     // The folder: another one with a title of its own, read at the next reload.
     const QString other = box.dataDir() + QStringLiteral("/../他の 場所");

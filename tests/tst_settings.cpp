@@ -6,6 +6,7 @@
 #include <QTest>
 
 using namespace kurvel;
+using test::twipsOf;
 
 namespace {
 
@@ -13,15 +14,6 @@ void writeStore(const test::Sandbox &box, const QByteArray &ini)
 {
     test::writeBytes(box.settingsFile(), ini);
     settings::reopen();
-}
-
-double twipsX(const QWidget *w, int px)
-{
-    return px * 1440.0 / w->logicalDpiX();
-}
-double twipsY(const QWidget *w, int px)
-{
-    return px * 1440.0 / w->logicalDpiY();
 }
 
 } // namespace
@@ -223,12 +215,14 @@ void TestSettings::windowPlacement()
     writeStore(box, ini);
     const auto w = box.openMain();
     // One pixel is the finest step the window has.
-    const double pxX = 1440.0 / w->logicalDpiX(), pxY = 1440.0 / w->logicalDpiY();
+    const double pxX = twipsOf(1, w.get()), pxY = twipsOf(1, w.get(), Qt::Vertical);
     const QRect frame = w->frameGeometry();
-    QVERIFY2(qAbs(twipsY(w.get(), frame.top()) - top) <= pxY / 2 + 0.01, qPrintable(QString::number(frame.top())));
-    QVERIFY2(qAbs(twipsX(w.get(), frame.left()) - left) <= pxX / 2 + 0.01, qPrintable(QString::number(frame.left())));
-    QVERIFY2(qAbs(twipsX(w.get(), w->width()) - width) <= pxX / 2 + 0.01, qPrintable(QString::number(w->width())));
-    QVERIFY2(qAbs(twipsY(w.get(), w->height()) - height) <= pxY / 2 + 0.01, qPrintable(QString::number(w->height())));
+    QVERIFY2(qAbs(twipsOf(frame.top(), w.get(), Qt::Vertical) - top) <= pxY / 2 + 0.01,
+        qPrintable(QString::number(frame.top())));
+    QVERIFY2(qAbs(twipsOf(frame.left(), w.get()) - left) <= pxX / 2 + 0.01, qPrintable(QString::number(frame.left())));
+    QVERIFY2(qAbs(twipsOf(w->width(), w.get()) - width) <= pxX / 2 + 0.01, qPrintable(QString::number(w->width())));
+    QVERIFY2(qAbs(twipsOf(w->height(), w.get(), Qt::Vertical) - height) <= pxY / 2 + 0.01,
+        qPrintable(QString::number(w->height())));
 }
 
 void TestSettings::unloadWritesPlacementAndSettings()
@@ -239,10 +233,10 @@ void TestSettings::unloadWritesPlacementAndSettings()
     TreeMulti = 1;
     SeekTip = 1;
     // A placement of whole pixels comes back exactly.
-    const int top = qRound(twipsY(w.get(), w->frameGeometry().top()));
-    const int left = qRound(twipsX(w.get(), w->frameGeometry().left()));
-    const int width = qRound(twipsX(w.get(), w->width()));
-    const int height = qRound(twipsY(w.get(), w->height()));
+    const int top = qRound(twipsOf(w->frameGeometry().top(), w.get(), Qt::Vertical));
+    const int left = qRound(twipsOf(w->frameGeometry().left(), w.get()));
+    const int width = qRound(twipsOf(w->width(), w.get()));
+    const int height = qRound(twipsOf(w->height(), w.get(), Qt::Vertical));
     w->close();
     QVERIFY(w->isUnloaded());
     QCOMPARE(box.storedValue(QStringLiteral("Pos/MainX")), QString::number(top));
