@@ -1,3 +1,5 @@
+// The settings store: the number conversions of stored text, what is read and
+// written at start and end, and the main window's placement kept in twips.
 #include "core/aplMain.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
@@ -18,7 +20,7 @@ void writeStore(const test::Sandbox &box, const QByteArray &ini)
 
 } // namespace
 
-class TestSettings : public QObject
+class TestSettingsStore : public QObject
 {
     Q_OBJECT
 private slots:
@@ -36,7 +38,7 @@ private slots:
     void unloadWritesPlacementAndSettings();
 };
 
-void TestSettings::toInt16_data()
+void TestSettingsStore::toInt16_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -64,7 +66,7 @@ void TestSettings::toInt16_data()
     QTest::newRow("decimal comma is not a fraction") << QStringLiteral("1,5") << false << 0;
 }
 
-void TestSettings::toInt16()
+void TestSettingsStore::toInt16()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -75,7 +77,7 @@ void TestSettings::toInt16()
         QCOMPARE(int(*r), value);
 }
 
-void TestSettings::toInt32_data()
+void TestSettingsStore::toInt32_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -91,7 +93,7 @@ void TestSettings::toInt32_data()
     QTest::newRow("exponent") << QStringLiteral("4.5e4") << true << qint64(45000);
 }
 
-void TestSettings::toInt32()
+void TestSettingsStore::toInt32()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -102,7 +104,7 @@ void TestSettings::toInt32()
         QCOMPARE(qint64(*r), value);
 }
 
-void TestSettings::loadMissingEntries()
+void TestSettingsStore::loadMissingEntries()
 {
     test::Sandbox box;
     TreeMulti = 1;
@@ -117,7 +119,7 @@ void TestSettings::loadMissingEntries()
     QCOMPARE(aplMain::StoredVersion, QString());
 }
 
-void TestSettings::loadKeepsValueWhenUnreadable_data()
+void TestSettingsStore::loadKeepsValueWhenUnreadable_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<int>("treeMulti");
@@ -132,7 +134,7 @@ void TestSettings::loadKeepsValueWhenUnreadable_data()
     QTest::newRow("other section does not count") << QByteArray("[Pos]\nTreeMulti=1\n") << 7 << 9;
 }
 
-void TestSettings::loadKeepsValueWhenUnreadable()
+void TestSettingsStore::loadKeepsValueWhenUnreadable()
 {
     QFETCH(QByteArray, ini);
     QFETCH(int, treeMulti);
@@ -146,7 +148,7 @@ void TestSettings::loadKeepsValueWhenUnreadable()
     QCOMPARE(int(SeekTip), seekTip);
 }
 
-void TestSettings::saveWritesEveryEntry()
+void TestSettingsStore::saveWritesEveryEntry()
 {
     test::Sandbox box;
     AppDir = QStringLiteral("/opt/kurvel/");
@@ -163,7 +165,7 @@ void TestSettings::saveWritesEveryEntry()
     QVERIFY(test::readBytes(box.settingsFile()).contains("Version=1.10"));
 }
 
-void TestSettings::saveThenLoadRoundTrip()
+void TestSettingsStore::saveThenLoadRoundTrip()
 {
     test::Sandbox box;
     AppDir = QStringLiteral("/opt/kurvel/");
@@ -182,7 +184,7 @@ void TestSettings::saveThenLoadRoundTrip()
     QCOMPARE(SeekTip, qint16(1));
 }
 
-void TestSettings::windowPlacement_data()
+void TestSettingsStore::windowPlacement_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<int>("top");
@@ -204,7 +206,7 @@ void TestSettings::windowPlacement_data()
                                        << 150 << 0 << 7500 << 6000;
 }
 
-void TestSettings::windowPlacement()
+void TestSettingsStore::windowPlacement()
 {
     QFETCH(QByteArray, ini);
     QFETCH(int, top);
@@ -225,7 +227,7 @@ void TestSettings::windowPlacement()
         qPrintable(QString::number(w->height())));
 }
 
-void TestSettings::unloadWritesPlacementAndSettings()
+void TestSettingsStore::unloadWritesPlacementAndSettings()
 {
     test::Sandbox box;
     writeStore(box, "[Pos]\nMainX=1500\nMainY=3000\nMainW=9000\nMainH=6000\n");
@@ -254,5 +256,5 @@ void TestSettings::unloadWritesPlacementAndSettings()
     QCOMPARE(box.storedValue(QStringLiteral("Pos/MainX")), QStringLiteral("1"));
 }
 
-QTEST_MAIN(TestSettings)
-#include "tst_settings.moc"
+QTEST_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

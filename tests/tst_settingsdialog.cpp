@@ -68,7 +68,7 @@ void typeInto(QWidget *box, const QString &text)
 
 } // namespace
 
-class TestSetting : public QObject
+class TestSettingsDialog : public QObject
 {
     Q_OBJECT
 private slots:
@@ -91,7 +91,7 @@ private slots:
     void dialogOutlivingTheMainWindow();
 };
 
-void TestSetting::cleanup()
+void TestSettingsDialog::cleanup()
 {
     // A failed check must not leave a dialog behind for the next test.
     for (QWidget *t : QApplication::topLevelWidgets())
@@ -100,7 +100,7 @@ void TestSetting::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TestSetting::cleanPath_data()
+void TestSettingsDialog::cleanPath_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed"); // TrimLeadingBreaks
@@ -134,7 +134,7 @@ void TestSetting::cleanPath_data()
                                     << QStringLiteral("/a");
 }
 
-void TestSetting::cleanPath()
+void TestSettingsDialog::cleanPath()
 {
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
@@ -145,7 +145,7 @@ void TestSetting::cleanPath()
     QCOMPARE(CleanPath(text), clean);
 }
 
-void TestSetting::dialogShowsItsControls_data()
+void TestSettingsDialog::dialogShowsItsControls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -164,7 +164,7 @@ void TestSetting::dialogShowsItsControls_data()
                               << 255;
 }
 
-void TestSetting::dialogShowsItsControls()
+void TestSettingsDialog::dialogShowsItsControls()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -213,7 +213,7 @@ void TestSetting::dialogShowsItsControls()
     d->close();
 }
 
-void TestSetting::dialogWindow()
+void TestSettingsDialog::dialogWindow()
 {
     Sandbox box;
     auto w = box.openMain();
@@ -270,7 +270,7 @@ void TestSetting::dialogWindow()
     d->close();
 }
 
-void TestSetting::keyboard()
+void TestSettingsDialog::keyboard()
 {
     Sandbox box;
     auto w = box.openMain();
@@ -322,7 +322,7 @@ void TestSetting::keyboard()
     QVERIFY(w->isEnabled());
 }
 
-void TestSetting::okStores_data()
+void TestSettingsDialog::okStores_data()
 {
     QTest::addColumn<QString>("typed"); // null: leave the text box alone
     QTest::addColumn<int>("multiBefore");
@@ -345,7 +345,7 @@ void TestSetting::okStores_data()
                                          << 0;
 }
 
-void TestSetting::okStores()
+void TestSettingsDialog::okStores()
 {
     QFETCH(QString, typed);
     QFETCH(int, multiBefore);
@@ -385,14 +385,14 @@ void TestSetting::okStores()
     QVERIFY(script::takeMessages().isEmpty());
 }
 
-void TestSetting::cancelAndCloseBoxChangeNothing_data()
+void TestSettingsDialog::cancelAndCloseBoxChangeNothing_data()
 {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("Cancel") << false;
     QTest::newRow("close box") << true;
 }
 
-void TestSetting::cancelAndCloseBoxChangeNothing()
+void TestSettingsDialog::cancelAndCloseBoxChangeNothing()
 {
     QFETCH(bool, closeBox);
     Sandbox box;
@@ -420,7 +420,7 @@ void TestSetting::cancelAndCloseBoxChangeNothing()
     QVERIFY(w->isEnabled());
 }
 
-void TestSetting::enterPressesTheFocusedButtonElseOk_data()
+void TestSettingsDialog::enterPressesTheFocusedButtonElseOk_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -435,7 +435,7 @@ void TestSetting::enterPressesTheFocusedButtonElseOk_data()
     QTest::newRow("Enter on the browse button") << u("cmdPath") << int(Qt::Key_Return) << u("browse");
 }
 
-void TestSetting::enterPressesTheFocusedButtonElseOk()
+void TestSettingsDialog::enterPressesTheFocusedButtonElseOk()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
@@ -468,7 +468,7 @@ void TestSetting::enterPressesTheFocusedButtonElseOk()
     QVERIFY(w->isEnabled());
 }
 
-void TestSetting::browse_data()
+void TestSettingsDialog::browse_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("chosen"); // what the folder browser answers; "" is cancel
@@ -483,7 +483,7 @@ void TestSetting::browse_data()
     QTest::newRow("longer than 256 characters") << QStringLiteral("/old") << longPath << longPath;
 }
 
-void TestSetting::browse()
+void TestSettingsDialog::browse()
 {
     QFETCH(QString, before);
     QFETCH(QString, chosen);
@@ -506,7 +506,7 @@ void TestSetting::browse()
     QVERIFY(w->isEnabled());
 }
 
-void TestSetting::settingsChangeTheNextLoad()
+void TestSettingsDialog::settingsChangeTheNextLoad()
 {
     Sandbox box;
     auto w = box.openMain();
@@ -557,7 +557,7 @@ void TestSetting::settingsChangeTheNextLoad()
     QVERIFY(said[0].text.startsWith(QStringLiteral("mojidata.txtが見つかりません。")));
 }
 
-void TestSetting::dialogOutlivingTheMainWindow()
+void TestSettingsDialog::dialogOutlivingTheMainWindow()
 {
     Sandbox box;
     auto w = box.openMain();
@@ -572,5 +572,5 @@ void TestSetting::dialogOutlivingTheMainWindow()
     QCOMPARE(MojiePath, QStringLiteral("/kept"));
 }
 
-QTEST_MAIN(TestSetting)
-#include "tst_setting.moc"
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"
