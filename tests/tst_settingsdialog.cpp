@@ -5,6 +5,7 @@
 #include "testsupport.h"
 #include "ui/dialogs.h"
 #include "ui/frmMain.h"
+#include "ui/frmSave.h"
 #include "ui/frmSetting.h"
 #include "ui/platform.h"
 
@@ -303,8 +304,7 @@ void TestSettingsDialog::keyboard()
         QVERIFY(script::takeMessages().isEmpty());
         QVERIFY(settingOpen());
     }
-    for (QWidget *t : QApplication::topLevelWidgets())
-        QVERIFY2(t->objectName() != QLatin1String("frmSave") || !t->isVisible(), "no new record dialog");
+    QVERIFY2(!shownDialog<frmSave>(), "no new record dialog");
 
     // Escape does nothing, wherever the focus is.
     MojiePath = QStringLiteral("/kept");
