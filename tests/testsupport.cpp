@@ -1,59 +1,14 @@
 #include "testsupport.h"
 
-#include "core/codec.h"
 #include "ui/frmSave.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <sys/stat.h>
+#include <QTreeWidget>
+#include <functional>
 
 namespace kurvel::test {
-
-QByteArray sjis(const QString &text)
-{
-    return codec::encode(text).bytes;
-}
-
-QString corpusDir()
-{
-    return QStringLiteral(KURVEL_CORPUS);
-}
-QString sampleDir()
-{
-    return QStringLiteral(KURVEL_DATA);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
-
-QString record(const QString &title, const QString &body)
-{
-    return QStringLiteral("[MojieName=") + title + QStringLiteral("]\r\n") + body + QStringLiteral("[END]\r\n");
-}
-
-quint64 inodeOf(const QString &path)
-{
-    struct stat st {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    return quint64(st.st_ino);
-}
 
 QString messageList(const QList<platform::Message> &messages, qsizetype textLimit)
 {
@@ -61,6 +16,30 @@ QString messageList(const QList<platform::Message> &messages, qsizetype textLimi
     for (const platform::Message &m : messages)
         out << QStringLiteral("[%1|%2]").arg(m.caption, textLimit < 0 ? m.text : m.text.left(textLimit));
     return out.join(QLatin1Char(' '));
+}
+
+QString oneErrorNaming(const QList<platform::Message> &messages, const QString &x)
+{
+    const auto isTheBox = [&x](const platform::Message &m) {
+        return m.caption == QStringLiteral("えらー") && m.icon == platform::Icon::Exclamation
+            && m.buttons == platform::Buttons::Ok && m.text.contains(x);
+    };
+    if (messages.size() == 1 && isTheBox(messages.first()))
+        return {};
+    QStringList said;
+    for (const platform::Message &m : messages) {
+        const QString icon = m.icon == platform::Icon::Exclamation ? QStringLiteral("exclamation")
+            : m.icon == platform::Icon::Information                ? QStringLiteral("information")
+                                                                   : QStringLiteral("no icon");
+        const QString buttons = m.buttons == platform::Buttons::Ok ? QStringLiteral("OK")
+            : m.buttons == platform::Buttons::OkCancel             ? QStringLiteral("OK Cancel")
+                                                                   : QStringLiteral("Yes No");
+        said << QStringLiteral("[%1|%2|%3|%4]").arg(m.caption, m.text, icon, buttons);
+    }
+    return QStringLiteral("expected one error box naming \"%1\", got %2: %3")
+        .arg(x)
+        .arg(messages.size())
+        .arg(said.join(QLatin1Char(' ')));
 }
 
 QStringList itemTexts(const QListWidget *list)
@@ -73,10 +52,7 @@ QStringList itemTexts(const QListWidget *list)
 
 frmSave *shownSaveDialog()
 {
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<frmSave *>(top); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
+    return shownDialog<frmSave>();
 }
 
 void selectText(QPlainTextEdit *box, int from, int to)
@@ -85,6 +61,88 @@ void selectText(QPlainTextEdit *box, int from, int to)
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);
     box->setTextCursor(c);
+}
+
+namespace {
+
+// Visits the nodes below node, depth first, and returns the first one visit
+// accepts (null when none is).
+QTreeWidgetItem *walk(const QTreeWidgetItem *node, const std::function<bool(QTreeWidgetItem *)> &visit)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (visit(node->child(i)))
+            return node->child(i);
+        if (QTreeWidgetItem *found = walk(node->child(i), visit))
+            return found;
+    }
+    return nullptr;
+}
+
+QString keyOf(const QTreeWidgetItem *node)
+{
+    return node->data(0, Qt::UserRole).toString();
+}
+
+} // namespace
+
+QStringList treeOf(const QTreeWidget *tree)
+{
+    QStringList out;
+    walk(tree->invisibleRootItem(), [&out](QTreeWidgetItem *n) {
+        out << keyOf(n) + QLatin1Char('/') + n->text(0);
+        return false;
+    });
+    return out;
+}
+
+QTreeWidgetItem *pictureNode(const QTreeWidget *tree, const QString &title)
+{
+    return walk(
+        tree->invisibleRootItem(), [&title](QTreeWidgetItem *n) { return keyOf(n).isEmpty() && n->text(0) == title; });
+}
+
+QTreeWidgetItem *categoryNode(const QTreeWidget *tree, const QString &key)
+{
+    return walk(tree->invisibleRootItem(), [&key](QTreeWidgetItem *n) { return keyOf(n) == key; });
+}
+
+QStringList childTexts(const QTreeWidgetItem *node)
+{
+    QStringList out;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        out << node->child(i)->text(0);
+    return out;
+}
+
+QStringList filedUnder(const QTreeWidget *tree, const QString &title)
+{
+    QStringList keys;
+    walk(tree->invisibleRootItem(), [&](QTreeWidgetItem *n) {
+        if (n->parent() && keyOf(n).isEmpty() && n->text(0) == title)
+            keys << keyOf(n->parent());
+        return false;
+    });
+    return keys;
+}
+
+namespace {
+
+double dpiOf(const QWidget *w, Qt::Orientation along)
+{
+    const int dpi = along == Qt::Horizontal ? w->logicalDpiX() : w->logicalDpiY();
+    return dpi > 0 ? dpi : 96.0;
+}
+
+} // namespace
+
+int pixelsOf(double twips, const QWidget *w, Qt::Orientation along)
+{
+    return qRound(twips * dpiOf(w, along) / 1440.0);
+}
+
+double twipsOf(int pixels, const QWidget *w, Qt::Orientation along)
+{
+    return pixels * 1440.0 / dpiOf(w, along);
 }
 
 } // namespace kurvel::test

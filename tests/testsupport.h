@@ -1,54 +1,73 @@
 #pragma once
 
+#include "testsupport_core.h"
 #include "ui/platform.h"
 
-#include <QByteArray>
+#include <QApplication>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+#include <memory>
 
 class QListWidget;
 class QPlainTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class frmMain;
 class frmSave;
 
-// Small helpers shared by the tests.
+// Helpers shared by the tests that open windows; they link kurvel_ui.
 namespace kurvel::test {
-
-// CP932 bytes of a text written here in UTF-8 (the fixture's own encoding).
-QByteArray sjis(const QString &text);
-QString corpusDir(); // ../shared/corpus
-QString sampleDir(); // data/
-QByteArray readBytes(const QString &path);
-void writeBytes(const QString &path, const QByteArray &bytes);
-
-// A record as the data files hold it; the body brings its own line ends.
-QString record(const QString &title, const QString &body);
-
-// A rewrite replaces the file by a new one, so an unchanged inode means the
-// file was not written at all. 0 when there is no such file.
-quint64 inodeOf(const QString &path);
 
 // "[caption|text] [caption|text] ...", each text cut at textLimit characters
 // (not at all when negative): compared with an empty string, a failure shows
 // what was said.
 QString messageList(const QList<platform::Message> &messages, qsizetype textLimit = -1);
 
+// Empty when the messages are exactly one error box (caption "えらー", the
+// exclamation icon, OK only) whose text contains x; else what was said
+// instead, for QVERIFY2.
+QString oneErrorNaming(const QList<platform::Message> &messages, const QString &x);
+
+// The dialog of that class while it is shown, else null.
+template<class T> T *shownDialog()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<T *>(top); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+// shownDialog<frmSave>(), until the new record tests call that.
+frmSave *shownSaveDialog();
+
 // The list's texts, top to bottom.
 QStringList itemTexts(const QListWidget *list);
-// The new record dialog when it is shown, else null.
-frmSave *shownSaveDialog();
 
 // Selects from..to, as character positions of the box's plain text.
 void selectText(QPlainTextEdit *box, int from, int to);
 
-} // namespace kurvel::test
+// The category tree: the root (key DORSEL), its categories (each with its
+// key from tree.txt, ETC for the catch-all) and under them picture nodes,
+// whose key is empty.
 
-#include <QTemporaryDir>
-#include <functional>
-#include <memory>
+// Every node as "key/text", depth first, so a changed tree shows in a diff.
+QStringList treeOf(const QTreeWidget *tree);
+// The first picture node with that title, else null.
+QTreeWidgetItem *pictureNode(const QTreeWidget *tree, const QString &title);
+// The node with that key (the root's is DORSEL), else null.
+QTreeWidgetItem *categoryNode(const QTreeWidget *tree, const QString &key);
+// The texts of the node's children, in order.
+QStringList childTexts(const QTreeWidgetItem *node);
+// The key of the category above each picture node with that title, in tree order.
+QStringList filedUnder(const QTreeWidget *tree, const QString &title);
 
-class frmMain;
-
-namespace kurvel::test {
+// Designed sizes are in twips, 1440 to the inch: the whole pixels they come
+// to at the widget's logical DPI along one axis, and back.
+int pixelsOf(double twips, const QWidget *w, Qt::Orientation along = Qt::Horizontal);
+double twipsOf(int pixels, const QWidget *w, Qt::Orientation along = Qt::Horizontal);
 
 // A program folder and a data folder of their own, a settings store of its
 // own and scripted dialogs: one per test, so tests never see each other.

@@ -85,24 +85,6 @@ QListWidgetItem *entry(QListWidget *l, const QString &title)
     return found.size() == 1 ? found.first() : nullptr;
 }
 
-// Picture nodes hang under a category, never under the root.
-QTreeWidgetItem *pictureNode(QTreeWidget *tree, const QString &title)
-{
-    for (QTreeWidgetItem *n : tree->findItems(title, Qt::MatchExactly | Qt::MatchRecursive))
-        if (n->parent() && n->parent()->parent())
-            return n;
-    return nullptr;
-}
-
-QTreeWidgetItem *category(QTreeWidget *tree, const QString &text)
-{
-    QTreeWidgetItem *root = tree->topLevelItem(0);
-    for (int i = 0; root && i < root->childCount(); ++i)
-        if (root->child(i)->text(0) == text)
-            return root->child(i);
-    return nullptr;
-}
-
 // Brings the pane's tab to the front so that the mouse can reach it.
 void showPane(frmMain *w, QWidget *pane)
 {
@@ -293,7 +275,7 @@ void TestBrowse::arrowKeysWalkThroughPictures()
 
     QString title;
     if (pane == QLatin1String("tvwDorsel")) {
-        QTreeWidgetItem *cat = category(w->tvwDorsel, QStringLiteral("猫"));
+        QTreeWidgetItem *cat = categoryNode(w->tvwDorsel, QStringLiteral("NEKO"));
         QVERIFY(cat && cat->childCount() == 2); // 猫 and 子猫
         cat->setExpanded(true);
         w->tvwDorsel->setCurrentItem(cat->child(0));
@@ -345,13 +327,13 @@ void TestBrowse::tabbingIntoListChoosesNothing()
 
 void TestBrowse::structureNodesChangeNothing_data()
 {
-    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("node"); // its key
     QTest::addColumn<How>("how");
-    QTest::newRow("root, current item changed") << "文字絵データ" << How::Current;
-    QTest::newRow("root, mouse click") << "文字絵データ" << How::Mouse;
-    QTest::newRow("category named like a picture, current item changed") << "猫" << How::Current;
-    QTest::newRow("category named like a picture, mouse click") << "猫" << How::Mouse;
-    QTest::newRow("catch-all category, mouse click") << "その他" << How::Mouse;
+    QTest::newRow("root, current item changed") << "DORSEL" << How::Current;
+    QTest::newRow("root, mouse click") << "DORSEL" << How::Mouse;
+    QTest::newRow("category named like a picture, current item changed") << "NEKO" << How::Current;
+    QTest::newRow("category named like a picture, mouse click") << "NEKO" << How::Mouse;
+    QTest::newRow("catch-all category, mouse click") << "ETC" << How::Mouse;
 }
 
 void TestBrowse::structureNodesChangeNothing()
@@ -362,8 +344,7 @@ void TestBrowse::structureNodesChangeNothing()
     auto w = open(box);
     w->lstDorselFav->setCurrentItem(entry(w->lstDorselFav, QStringLiteral("金魚")));
 
-    QTreeWidgetItem *item
-        = node == QStringLiteral("文字絵データ") ? w->tvwDorsel->topLevelItem(0) : category(w->tvwDorsel, node);
+    QTreeWidgetItem *item = categoryNode(w->tvwDorsel, node);
     QVERIFY(item);
     choose(w.get(), item, how);
     QCOMPARE(w->tvwDorsel->currentItem(), item);
@@ -507,7 +488,8 @@ void TestBrowse::doubleClickOnStructureNodeCopiesNothing()
     w->lstDorsel->setCurrentItem(entry(w->lstDorsel, QStringLiteral("犬")));
     const QString status = w->stbStatusPanel->text();
 
-    for (QTreeWidgetItem *node : {category(w->tvwDorsel, QStringLiteral("猫")), w->tvwDorsel->topLevelItem(0)}) {
+    for (QTreeWidgetItem *node :
+        {categoryNode(w->tvwDorsel, QStringLiteral("NEKO")), categoryNode(w->tvwDorsel, QStringLiteral("DORSEL"))}) {
         QVERIFY(node);
         showPane(w.get(), w->tvwDorsel);
         doubleClick(w->tvwDorsel->viewport(), centreOf(w->tvwDorsel, node));

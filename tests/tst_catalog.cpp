@@ -1,6 +1,6 @@
 #include "core/catalog.h"
 #include "core/fileio.h"
-#include "testsupport.h"
+#include "testsupport_core.h"
 
 #include <QCollator>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "core/codec.h"
 #include "filesizelimit.h"
 #include "store/catalogue.h"
-#include "testsupport.h"
+#include "testsupport_core.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "core/codec.h"
-#include "testsupport.h"
+#include "testsupport_core.h"
 
 #include <QDir>
 #include <QRandomGenerator>

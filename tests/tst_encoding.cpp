@@ -3,7 +3,7 @@
 #include "core/codec.h"
 #include "core/encoding.h"
 #include "store/import.h"
-#include "testsupport.h"
+#include "testsupport_core.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

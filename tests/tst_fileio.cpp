@@ -1,6 +1,6 @@
 #include "core/fileio.h"
 #include "filesizelimit.h"
-#include "testsupport.h"
+#include "testsupport_core.h"
 
 #include <QBuffer>
 #include <QDir>

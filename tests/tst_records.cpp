@@ -1,6 +1,6 @@
 #include "core/codec.h"
 #include "store/records.h"
-#include "testsupport.h"
+#include "testsupport_core.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -347,7 +347,7 @@ QString Run::newRecord(QString &what)
                    reloadAfter ? QStringLiteral("reloaded") : QStringLiteral("not reloaded"), title);
 
     m_w.mnuNewSave_Click();
-    QPointer<frmSave> dialog = shownSaveDialog();
+    QPointer<frmSave> dialog = shownDialog<frmSave>();
     if (!dialog)
         return QStringLiteral("no dialog");
     dialog->optSave[collection ? 0 : 1]->setChecked(true);
@@ -871,7 +871,7 @@ void TestReliability::readOnly()
         w->mnuAppend_Click();
     } else {
         w->mnuNewSave_Click();
-        QPointer<frmSave> dialog = shownSaveDialog();
+        QPointer<frmSave> dialog = shownDialog<frmSave>();
         QVERIFY(dialog);
         dialog->optSave[command.endsWith(QLatin1String("favourite")) ? 1 : 0]->setChecked(true);
         dialog->txtTitle->setText(QStringLiteral("新"));
@@ -885,10 +885,8 @@ void TestReliability::readOnly()
     QList<platform::Message> messages = platform::script::takeMessages();
     if (command.startsWith(QLatin1String("delete")))
         messages.removeFirst(); // the confirmation
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].caption, QStringLiteral("えらー"));
-    QCOMPARE(messages[0].icon, platform::Icon::Exclamation);
-    QVERIFY2(messages[0].text.contains(locked.isEmpty() ? box.dataDir() : lockedPath), qPrintable(messages[0].text));
+    const QString wrong = oneErrorNaming(messages, locked.isEmpty() ? box.dataDir() : lockedPath);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     for (qsizetype i = 0; i < names.size(); ++i) {
         QCOMPARE(readBytes(box.path(names[i])), before[i]);
         if (names[i] != restored)

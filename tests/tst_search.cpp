@@ -1,7 +1,7 @@
 #include "core/codec.h"
 #include "search/search.h"
 #include "store/records.h"
-#include "testsupport.h"
+#include "testsupport_core.h"
 
 #include <QElapsedTimer>
 #include <QHash>

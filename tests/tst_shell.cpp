@@ -4,6 +4,8 @@
 #include "core/codec.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
+#include "ui/frmSave.h"
+#include "ui/frmSetting.h"
 #include "ui/platform.h"
 
 #include <QAbstractItemView>
@@ -93,18 +95,10 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-QWidget *shownWindow(const QString &objectName)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == objectName && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 // Closes a dialog the way its close box does and lets it be deleted.
-void closeDialog(const QString &objectName)
+template<class T> void closeDialog()
 {
-    if (QWidget *d = shownWindow(objectName))
+    if (T *d = shownDialog<T>())
         d->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -115,19 +109,6 @@ int rowOf(const QListWidget *list, const QString &text)
         if (list->item(i)->text() == text)
             return i;
     return -1;
-}
-
-QStringList treeTitles(const QTreeWidget *tree)
-{
-    QStringList out;
-    std::function<void(const QTreeWidgetItem *)> walk = [&](const QTreeWidgetItem *n) {
-        for (int i = 0; i < n->childCount(); ++i) {
-            out << n->child(i)->text(0);
-            walk(n->child(i));
-        }
-    };
-    walk(tree->invisibleRootItem());
-    return out;
 }
 
 // Everything a command could change, to show that nothing did.
@@ -166,9 +147,9 @@ void expectHandler(const QString &handler, Sandbox &box, frmMain &w, const std::
     auto *clip = QGuiApplication::clipboard();
     if (handler == QLatin1String("mnuNewSave")) {
         fire();
-        QVERIFY2(shownWindow(QStringLiteral("frmSave")), "the new record dialog is open");
+        QVERIFY2(shownDialog<frmSave>(), "the new record dialog is open");
         QVERIFY(!w.isEnabled());
-        closeDialog(QStringLiteral("frmSave"));
+        closeDialog<frmSave>();
         QVERIFY(w.isEnabled());
     } else if (handler == QLatin1String("mnuReload")) {
         // Only a reload reads the index file again.
@@ -176,7 +157,7 @@ void expectHandler(const QString &handler, Sandbox &box, frmMain &w, const std::
         writeBytes(box.path(QStringLiteral("mojiname.txt")), index + sjis(QStringLiteral("読み直しの印\r\n")));
         fire();
         QVERIFY(rowOf(w.lstDorsel, QStringLiteral("読み直しの印")) >= 0);
-        QVERIFY(treeTitles(w.tvwDorsel).contains(QStringLiteral("読み直しの印")));
+        QVERIFY(pictureNode(w.tvwDorsel, QStringLiteral("読み直しの印")));
         writeBytes(box.path(QStringLiteral("mojiname.txt")), index);
     } else if (handler == QLatin1String("mnuTitleIndex")) {
         writeBytes(box.path(QStringLiteral("mojiname.txt")), sjis(QStringLiteral("古い索引\r\n")));
@@ -244,9 +225,9 @@ void expectHandler(const QString &handler, Sandbox &box, frmMain &w, const std::
         QCOMPARE(w.stbStatusPanel->text(), QStringLiteral("「木」をクリップボードにコピーしました"));
     } else if (handler == QLatin1String("mnuOption")) {
         fire();
-        QVERIFY2(shownWindow(QStringLiteral("frmSetting")), "the settings dialog is open");
+        QVERIFY2(shownDialog<frmSetting>(), "the settings dialog is open");
         QVERIFY(!w.isEnabled());
-        closeDialog(QStringLiteral("frmSetting"));
+        closeDialog<frmSetting>();
         QVERIFY(w.isEnabled());
     } else if (handler == QLatin1String("mnuWeb") || handler == QLatin1String("mnuMail")) {
         fire();
@@ -811,7 +792,7 @@ void TestShell::japaneseInputInTextBoxes()
     QWidget *top = w.get();
     if (window == QLatin1String("frmSave")) {
         w->mnuNewSave_Click();
-        top = shownWindow(window);
+        top = shownDialog<frmSave>();
         QVERIFY(top);
     }
     QWidget *edit = top->findChild<QWidget *>(box);
@@ -844,7 +825,7 @@ void TestShell::japaneseInputInTextBoxes()
     QApplication::sendEvent(edit, &commit);
     QCOMPARE(text(), QStringLiteral("文字絵"));
     if (window == QLatin1String("frmSave"))
-        closeDialog(window);
+        closeDialog<frmSave>();
 }
 
 QTEST_MAIN(TestShell)

@@ -1,3 +1,5 @@
+// The settings store: the number conversions of stored text, what is read and
+// written at start and end, and the main window's placement kept in twips.
 #include "core/aplMain.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
@@ -6,6 +8,7 @@
 #include <QTest>
 
 using namespace kurvel;
+using test::twipsOf;
 
 namespace {
 
@@ -15,18 +18,9 @@ void writeStore(const test::Sandbox &box, const QByteArray &ini)
     settings::reopen();
 }
 
-double twipsX(const QWidget *w, int px)
-{
-    return px * 1440.0 / w->logicalDpiX();
-}
-double twipsY(const QWidget *w, int px)
-{
-    return px * 1440.0 / w->logicalDpiY();
-}
-
 } // namespace
 
-class TestSettings : public QObject
+class TestSettingsStore : public QObject
 {
     Q_OBJECT
 private slots:
@@ -44,7 +38,7 @@ private slots:
     void unloadWritesPlacementAndSettings();
 };
 
-void TestSettings::toInt16_data()
+void TestSettingsStore::toInt16_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -72,7 +66,7 @@ void TestSettings::toInt16_data()
     QTest::newRow("decimal comma is not a fraction") << QStringLiteral("1,5") << false << 0;
 }
 
-void TestSettings::toInt16()
+void TestSettingsStore::toInt16()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -83,7 +77,7 @@ void TestSettings::toInt16()
         QCOMPARE(int(*r), value);
 }
 
-void TestSettings::toInt32_data()
+void TestSettingsStore::toInt32_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -99,7 +93,7 @@ void TestSettings::toInt32_data()
     QTest::newRow("exponent") << QStringLiteral("4.5e4") << true << qint64(45000);
 }
 
-void TestSettings::toInt32()
+void TestSettingsStore::toInt32()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -110,7 +104,7 @@ void TestSettings::toInt32()
         QCOMPARE(qint64(*r), value);
 }
 
-void TestSettings::loadMissingEntries()
+void TestSettingsStore::loadMissingEntries()
 {
     test::Sandbox box;
     TreeMulti = 1;
@@ -125,7 +119,7 @@ void TestSettings::loadMissingEntries()
     QCOMPARE(aplMain::StoredVersion, QString());
 }
 
-void TestSettings::loadKeepsValueWhenUnreadable_data()
+void TestSettingsStore::loadKeepsValueWhenUnreadable_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<int>("treeMulti");
@@ -140,7 +134,7 @@ void TestSettings::loadKeepsValueWhenUnreadable_data()
     QTest::newRow("other section does not count") << QByteArray("[Pos]\nTreeMulti=1\n") << 7 << 9;
 }
 
-void TestSettings::loadKeepsValueWhenUnreadable()
+void TestSettingsStore::loadKeepsValueWhenUnreadable()
 {
     QFETCH(QByteArray, ini);
     QFETCH(int, treeMulti);
@@ -154,7 +148,7 @@ void TestSettings::loadKeepsValueWhenUnreadable()
     QCOMPARE(int(SeekTip), seekTip);
 }
 
-void TestSettings::saveWritesEveryEntry()
+void TestSettingsStore::saveWritesEveryEntry()
 {
     test::Sandbox box;
     AppDir = QStringLiteral("/opt/kurvel/");
@@ -171,7 +165,7 @@ void TestSettings::saveWritesEveryEntry()
     QVERIFY(test::readBytes(box.settingsFile()).contains("Version=1.10"));
 }
 
-void TestSettings::saveThenLoadRoundTrip()
+void TestSettingsStore::saveThenLoadRoundTrip()
 {
     test::Sandbox box;
     AppDir = QStringLiteral("/opt/kurvel/");
@@ -190,7 +184,7 @@ void TestSettings::saveThenLoadRoundTrip()
     QCOMPARE(SeekTip, qint16(1));
 }
 
-void TestSettings::windowPlacement_data()
+void TestSettingsStore::windowPlacement_data()
 {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<int>("top");
@@ -212,7 +206,7 @@ void TestSettings::windowPlacement_data()
                                        << 150 << 0 << 7500 << 6000;
 }
 
-void TestSettings::windowPlacement()
+void TestSettingsStore::windowPlacement()
 {
     QFETCH(QByteArray, ini);
     QFETCH(int, top);
@@ -223,15 +217,17 @@ void TestSettings::windowPlacement()
     writeStore(box, ini);
     const auto w = box.openMain();
     // One pixel is the finest step the window has.
-    const double pxX = 1440.0 / w->logicalDpiX(), pxY = 1440.0 / w->logicalDpiY();
+    const double pxX = twipsOf(1, w.get()), pxY = twipsOf(1, w.get(), Qt::Vertical);
     const QRect frame = w->frameGeometry();
-    QVERIFY2(qAbs(twipsY(w.get(), frame.top()) - top) <= pxY / 2 + 0.01, qPrintable(QString::number(frame.top())));
-    QVERIFY2(qAbs(twipsX(w.get(), frame.left()) - left) <= pxX / 2 + 0.01, qPrintable(QString::number(frame.left())));
-    QVERIFY2(qAbs(twipsX(w.get(), w->width()) - width) <= pxX / 2 + 0.01, qPrintable(QString::number(w->width())));
-    QVERIFY2(qAbs(twipsY(w.get(), w->height()) - height) <= pxY / 2 + 0.01, qPrintable(QString::number(w->height())));
+    QVERIFY2(qAbs(twipsOf(frame.top(), w.get(), Qt::Vertical) - top) <= pxY / 2 + 0.01,
+        qPrintable(QString::number(frame.top())));
+    QVERIFY2(qAbs(twipsOf(frame.left(), w.get()) - left) <= pxX / 2 + 0.01, qPrintable(QString::number(frame.left())));
+    QVERIFY2(qAbs(twipsOf(w->width(), w.get()) - width) <= pxX / 2 + 0.01, qPrintable(QString::number(w->width())));
+    QVERIFY2(qAbs(twipsOf(w->height(), w.get(), Qt::Vertical) - height) <= pxY / 2 + 0.01,
+        qPrintable(QString::number(w->height())));
 }
 
-void TestSettings::unloadWritesPlacementAndSettings()
+void TestSettingsStore::unloadWritesPlacementAndSettings()
 {
     test::Sandbox box;
     writeStore(box, "[Pos]\nMainX=1500\nMainY=3000\nMainW=9000\nMainH=6000\n");
@@ -239,10 +235,10 @@ void TestSettings::unloadWritesPlacementAndSettings()
     TreeMulti = 1;
     SeekTip = 1;
     // A placement of whole pixels comes back exactly.
-    const int top = qRound(twipsY(w.get(), w->frameGeometry().top()));
-    const int left = qRound(twipsX(w.get(), w->frameGeometry().left()));
-    const int width = qRound(twipsX(w.get(), w->width()));
-    const int height = qRound(twipsY(w.get(), w->height()));
+    const int top = qRound(twipsOf(w->frameGeometry().top(), w.get(), Qt::Vertical));
+    const int left = qRound(twipsOf(w->frameGeometry().left(), w.get()));
+    const int width = qRound(twipsOf(w->width(), w.get()));
+    const int height = qRound(twipsOf(w->height(), w.get(), Qt::Vertical));
     w->close();
     QVERIFY(w->isUnloaded());
     QCOMPARE(box.storedValue(QStringLiteral("Pos/MainX")), QString::number(top));
@@ -260,5 +256,5 @@ void TestSettings::unloadWritesPlacementAndSettings()
     QCOMPARE(box.storedValue(QStringLiteral("Pos/MainX")), QStringLiteral("1"));
 }
 
-QTEST_MAIN(TestSettings)
-#include "tst_settings.moc"
+QTEST_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

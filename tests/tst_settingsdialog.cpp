@@ -5,8 +5,8 @@
 #include "testsupport.h"
 #include "ui/dialogs.h"
 #include "ui/frmMain.h"
+#include "ui/frmSave.h"
 #include "ui/frmSetting.h"
-#include "ui/layout.h"
 #include "ui/platform.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-using kurvel::test::Sandbox;
+using namespace kurvel::test;
 namespace script = kurvel::platform::script;
 
 namespace {
@@ -43,19 +43,14 @@ QString u(const char *utf8)
 frmSetting *openSetting(frmMain &w)
 {
     w.action(QStringLiteral("mnuOption"))->trigger();
-    for (QWidget *t : QApplication::topLevelWidgets())
-        if (auto *d = qobject_cast<frmSetting *>(t); d && d->isVisible())
-            return d;
-    return nullptr;
+    return shownDialog<frmSetting>();
 }
 
+// A closed dialog is deleted first, as the event loop would.
 bool settingOpen()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QWidget *t : QApplication::topLevelWidgets())
-        if (qobject_cast<frmSetting *>(t) && t->isVisible())
-            return true;
-    return false;
+    return shownDialog<frmSetting>();
 }
 
 // Letters by key, anything else the way an input method hands it over.
@@ -72,36 +67,9 @@ void typeInto(QWidget *box, const QString &text)
     }
 }
 
-int twips(double t, const QWidget *w)
-{
-    return qRound(kurvel::layout::twipsToPixels(t, w->logicalDpiX() > 0 ? w->logicalDpiX() : 96.0));
-}
-
-// How often a title is filed in the tree.
-int filedTimes(const QTreeWidget *tree, const QString &title)
-{
-    int n = 0;
-    const QTreeWidgetItem *root = tree->topLevelItem(0);
-    for (int c = 0; root && c < root->childCount(); ++c)
-        for (int i = 0; i < root->child(c)->childCount(); ++i)
-            n += root->child(c)->child(i)->text(0) == title;
-    return n;
-}
-
-QString categoryOf(const QTreeWidget *tree, const QString &title)
-{
-    QStringList out;
-    const QTreeWidgetItem *root = tree->topLevelItem(0);
-    for (int c = 0; root && c < root->childCount(); ++c)
-        for (int i = 0; i < root->child(c)->childCount(); ++i)
-            if (root->child(c)->child(i)->text(0) == title)
-                out << root->child(c)->text(0);
-    return out.join(QLatin1Char(','));
-}
-
 } // namespace
 
-class TestSetting : public QObject
+class TestSettingsDialog : public QObject
 {
     Q_OBJECT
 private slots:
@@ -124,7 +92,7 @@ private slots:
     void dialogOutlivingTheMainWindow();
 };
 
-void TestSetting::cleanup()
+void TestSettingsDialog::cleanup()
 {
     // A failed check must not leave a dialog behind for the next test.
     for (QWidget *t : QApplication::topLevelWidgets())
@@ -133,7 +101,7 @@ void TestSetting::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TestSetting::cleanPath_data()
+void TestSettingsDialog::cleanPath_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed"); // TrimLeadingBreaks
@@ -167,7 +135,7 @@ void TestSetting::cleanPath_data()
                                     << QStringLiteral("/a");
 }
 
-void TestSetting::cleanPath()
+void TestSettingsDialog::cleanPath()
 {
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
@@ -178,7 +146,7 @@ void TestSetting::cleanPath()
     QCOMPARE(CleanPath(text), clean);
 }
 
-void TestSetting::dialogShowsItsControls_data()
+void TestSettingsDialog::dialogShowsItsControls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -197,7 +165,7 @@ void TestSetting::dialogShowsItsControls_data()
                               << 255;
 }
 
-void TestSetting::dialogShowsItsControls()
+void TestSettingsDialog::dialogShowsItsControls()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -233,20 +201,20 @@ void TestSetting::dialogShowsItsControls()
         QVERIFY(frame);
         QCOMPARE(frame->title(), inside);
     }
-    QCOMPARE(control->x(), twips(left, d));
-    QCOMPARE(control->width(), twips(width, d));
+    QCOMPARE(control->x(), pixelsOf(left, d));
+    QCOMPARE(control->width(), pixelsOf(width, d));
     // Frames may grow to hold their contents in the desktop's font, and the
     // tab with the window when its page cannot hold the frames.
-    const int grown = d->height() - twips(5925, d);
+    const int grown = d->height() - pixelsOf(5925, d, Qt::Vertical);
     QVERIFY(grown >= 0);
     if (qobject_cast<QGroupBox *>(control))
-        QVERIFY(control->height() >= twips(height, d));
+        QVERIFY(control->height() >= pixelsOf(height, d, Qt::Vertical));
     else
-        QCOMPARE(control->height(), twips(height, d) + (name == QLatin1String("SSTab1") ? grown : 0));
+        QCOMPARE(control->height(), pixelsOf(height, d, Qt::Vertical) + (name == QLatin1String("SSTab1") ? grown : 0));
     d->close();
 }
 
-void TestSetting::dialogWindow()
+void TestSettingsDialog::dialogWindow()
 {
     Sandbox box;
     auto w = box.openMain();
@@ -257,8 +225,8 @@ void TestSetting::dialogWindow()
     QVERIFY(!d->parentWidget()); // no owner window
     QVERIFY(d->isWindow());
     QVERIFY(!d->isModal());
-    QCOMPARE(d->width(), twips(5865, d));
-    QVERIFY(d->height() >= twips(5925, d));
+    QCOMPARE(d->width(), pixelsOf(5865, d));
+    QVERIFY(d->height() >= pixelsOf(5925, d, Qt::Vertical));
     QCOMPARE(d->minimumSize(), d->size());
     QCOMPARE(d->maximumSize(), d->size());
     QVERIFY(!(d->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -303,7 +271,7 @@ void TestSetting::dialogWindow()
     d->close();
 }
 
-void TestSetting::keyboard()
+void TestSettingsDialog::keyboard()
 {
     Sandbox box;
     auto w = box.openMain();
@@ -336,8 +304,7 @@ void TestSetting::keyboard()
         QVERIFY(script::takeMessages().isEmpty());
         QVERIFY(settingOpen());
     }
-    for (QWidget *t : QApplication::topLevelWidgets())
-        QVERIFY2(t->objectName() != QLatin1String("frmSave") || !t->isVisible(), "no new record dialog");
+    QVERIFY2(!shownDialog<frmSave>(), "no new record dialog");
 
     // Escape does nothing, wherever the focus is.
     MojiePath = QStringLiteral("/kept");
@@ -355,7 +322,7 @@ void TestSetting::keyboard()
     QVERIFY(w->isEnabled());
 }
 
-void TestSetting::okStores_data()
+void TestSettingsDialog::okStores_data()
 {
     QTest::addColumn<QString>("typed"); // null: leave the text box alone
     QTest::addColumn<int>("multiBefore");
@@ -378,7 +345,7 @@ void TestSetting::okStores_data()
                                          << 0;
 }
 
-void TestSetting::okStores()
+void TestSettingsDialog::okStores()
 {
     QFETCH(QString, typed);
     QFETCH(int, multiBefore);
@@ -418,14 +385,14 @@ void TestSetting::okStores()
     QVERIFY(script::takeMessages().isEmpty());
 }
 
-void TestSetting::cancelAndCloseBoxChangeNothing_data()
+void TestSettingsDialog::cancelAndCloseBoxChangeNothing_data()
 {
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("Cancel") << false;
     QTest::newRow("close box") << true;
 }
 
-void TestSetting::cancelAndCloseBoxChangeNothing()
+void TestSettingsDialog::cancelAndCloseBoxChangeNothing()
 {
     QFETCH(bool, closeBox);
     Sandbox box;
@@ -453,7 +420,7 @@ void TestSetting::cancelAndCloseBoxChangeNothing()
     QVERIFY(w->isEnabled());
 }
 
-void TestSetting::enterPressesTheFocusedButtonElseOk_data()
+void TestSettingsDialog::enterPressesTheFocusedButtonElseOk_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -468,7 +435,7 @@ void TestSetting::enterPressesTheFocusedButtonElseOk_data()
     QTest::newRow("Enter on the browse button") << u("cmdPath") << int(Qt::Key_Return) << u("browse");
 }
 
-void TestSetting::enterPressesTheFocusedButtonElseOk()
+void TestSettingsDialog::enterPressesTheFocusedButtonElseOk()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
@@ -501,7 +468,7 @@ void TestSetting::enterPressesTheFocusedButtonElseOk()
     QVERIFY(w->isEnabled());
 }
 
-void TestSetting::browse_data()
+void TestSettingsDialog::browse_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("chosen"); // what the folder browser answers; "" is cancel
@@ -516,7 +483,7 @@ void TestSetting::browse_data()
     QTest::newRow("longer than 256 characters") << QStringLiteral("/old") << longPath << longPath;
 }
 
-void TestSetting::browse()
+void TestSettingsDialog::browse()
 {
     QFETCH(QString, before);
     QFETCH(QString, chosen);
@@ -539,24 +506,23 @@ void TestSetting::browse()
     QVERIFY(w->isEnabled());
 }
 
-void TestSetting::settingsChangeTheNextLoad()
+void TestSettingsDialog::settingsChangeTheNextLoad()
 {
     Sandbox box;
     auto w = box.openMain();
     const QString both = QStringLiteral("猫と犬のけんか");
     QCOMPARE(TreeMulti, qint16(0));
-    QCOMPARE(filedTimes(w->tvwDorsel, both), 1);
-    QCOMPARE(categoryOf(w->tvwDorsel, both), QStringLiteral("猫"));
+    const QStringList neko {QStringLiteral("NEKO")};
+    QCOMPARE(filedUnder(w->tvwDorsel, both), neko);
 
     // The option: on at the next reload, the title is under both categories.
     frmSetting *d = openSetting(*w);
     QVERIFY(d);
     d->chkMulti->setChecked(true);
     QTest::mouseClick(d->cmdOk, Qt::LeftButton);
-    QCOMPARE(filedTimes(w->tvwDorsel, both), 1); // not before
+    QCOMPARE(filedUnder(w->tvwDorsel, both), neko); // not before
     w->action(QStringLiteral("mnuReload"))->trigger();
-    QCOMPARE(filedTimes(w->tvwDorsel, both), 2);
-    QCOMPARE(categoryOf(w->tvwDorsel, both), QStringLiteral("猫,犬"));
+    QCOMPARE(filedUnder(w->tvwDorsel, both), (QStringList {QStringLiteral("NEKO"), QStringLiteral("INU")}));
 
     // The folder: another one with a title of its own, read at the next reload.
     const QString other = box.dataDir() + QStringLiteral("/../他の 場所");
@@ -591,7 +557,7 @@ void TestSetting::settingsChangeTheNextLoad()
     QVERIFY(said[0].text.startsWith(QStringLiteral("mojidata.txtが見つかりません。")));
 }
 
-void TestSetting::dialogOutlivingTheMainWindow()
+void TestSettingsDialog::dialogOutlivingTheMainWindow()
 {
     Sandbox box;
     auto w = box.openMain();
@@ -606,5 +572,5 @@ void TestSetting::dialogOutlivingTheMainWindow()
     QCOMPARE(MojiePath, QStringLiteral("/kept"));
 }
 
-QTEST_MAIN(TestSetting)
-#include "tst_setting.moc"
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"
