@@ -50,11 +50,6 @@ QStringList itemTexts(const QListWidget *list)
     return out;
 }
 
-frmSave *shownSaveDialog()
-{
-    return shownDialog<frmSave>();
-}
-
 void selectText(QPlainTextEdit *box, int from, int to)
 {
     QTextCursor c = box->textCursor();

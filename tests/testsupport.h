@@ -40,8 +40,6 @@ template<class T> T *shownDialog()
             return dialog;
     return nullptr;
 }
-// shownDialog<frmSave>(), until the new record tests call that.
-frmSave *shownSaveDialog();
 
 // The list's texts, top to bottom.
 QStringList itemTexts(const QListWidget *list);

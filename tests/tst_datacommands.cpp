@@ -38,31 +38,6 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString ConfirmText = QStringLiteral("この操作は取り消せません\r\n続行してもよろしいですか？");
 const QString NothingText = QStringLiteral("何も選ばれていません");
 
-// Every node as "key/text", depth first, so a changed tree shows in a diff.
-QStringList treeOf(QTreeWidget *tree)
-{
-    QStringList out;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        out << (*it)->data(0, Qt::UserRole).toString() + QLatin1Char('/') + (*it)->text(0);
-    return out;
-}
-
-QTreeWidgetItem *pictureNode(QTreeWidget *tree, const QString &title)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString().isEmpty() && (*it)->text(0) == title)
-            return *it;
-    return nullptr;
-}
-
-QTreeWidgetItem *categoryNode(QTreeWidget *tree, const QString &key)
-{
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key)
-            return *it;
-    return nullptr;
-}
-
 QByteArray indexBytes(const QStringList &titles)
 {
     QByteArray out;

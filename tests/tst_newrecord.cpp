@@ -84,7 +84,7 @@ void TestNewRecord::init()
 
 void TestNewRecord::cleanup()
 {
-    if (frmSave *dialog = shownSaveDialog())
+    if (frmSave *dialog = shownDialog<frmSave>())
         delete dialog;
     m_main.reset();
     m_box.reset();
@@ -96,7 +96,7 @@ frmSave *TestNewRecord::start(const QByteArray &mojie, const QByteArray &index, 
     m_main = m_box->openMain();
     platform::script::takeMessages();
     m_main->mnuNewSave_Click();
-    return shownSaveDialog();
+    return shownDialog<frmSave>();
 }
 
 // ---- The form ---------------------------------------------------------------
@@ -277,7 +277,7 @@ void TestNewRecord::blocksMainWindowUntilClosed()
 
     // Each opening starts empty, with the collection chosen.
     m_main->mnuNewSave_Click();
-    frmSave *again = shownSaveDialog();
+    frmSave *again = shownDialog<frmSave>();
     QVERIFY(again);
     QVERIFY(again->txtTitle->text().isEmpty());
     QVERIFY(again->txtMojie->toPlainText().isEmpty());
@@ -316,7 +316,7 @@ void TestNewRecord::emptyField()
     QCOMPARE(messages[0].buttons, Buttons::Ok);
     QCOMPARE(messages[0].icon, Icon::None);
     QCOMPARE(messages[0].caption, QString());
-    QCOMPARE(shownSaveDialog(), dialog);
+    QCOMPARE(shownDialog<frmSave>(), dialog);
     QCOMPARE(dialog->txtTitle->text(), title);
     QCOMPARE(frmMain::textOf(dialog->txtMojie), picture);
     QVERIFY(dialog->optSave[1]->isChecked());
@@ -361,7 +361,7 @@ void TestNewRecord::refused()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].text.contains(says), qPrintable(messages[0].text));
     QCOMPARE(messages[0].buttons, Buttons::Ok);
-    QCOMPARE(shownSaveDialog(), dialog);
+    QCOMPARE(shownDialog<frmSave>(), dialog);
     QCOMPARE(dialog->txtTitle->text(), titleShown);
     QCOMPARE(frmMain::textOf(dialog->txtMojie), pictureShown);
     QVERIFY(dialog->optSave[target]->isChecked());
@@ -608,7 +608,7 @@ void TestNewRecord::unwritable()
     QCOMPARE(messages[0].icon, Icon::Exclamation);
     QCOMPARE(messages[0].buttons, Buttons::Ok);
     QVERIFY2(messages[0].text.contains(broken), qPrintable(messages[0].text));
-    QCOMPARE(shownSaveDialog(), dialog);
+    QCOMPARE(shownDialog<frmSave>(), dialog);
     QVERIFY(!m_main->isEnabled());
     if (file != QLatin1String("mojidata.txt") || how != QLatin1String("folder"))
         QCOMPARE(readBytes(path("mojidata.txt")), BaseMojie);

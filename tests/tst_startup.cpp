@@ -30,12 +30,12 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 using platform::Message;
-using test::itemTexts;
+using namespace kurvel::test;
 
 namespace {
 
-constexpr int KeyRole = Qt::UserRole;
-constexpr int ImageRole = Qt::UserRole + 1;
+constexpr int KeyRole = frmMain::KeyRole;
+constexpr int ImageRole = frmMain::ImageRole;
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString Tip = QStringList {QStringLiteral("検索したい文字を改行区切りで列挙してください。"),
@@ -46,34 +46,6 @@ const QString Tip = QStringList {QStringLiteral("検索したい文字を改行�
     QStringLiteral("また、Shift+Enterで即タイトル検索します。")}
                         .join(CrLf);
 const QString DataMissingTail = QStringLiteral("設定でファイルの位置を指定するか、kurvelと同じフォルダにおいて下さい");
-
-QStringList childTexts(const QTreeWidgetItem *node)
-{
-    QStringList out;
-    for (int i = 0; node && i < node->childCount(); ++i)
-        out << node->child(i)->text(0);
-    return out;
-}
-
-QTreeWidgetItem *category(const frmMain &w, const QString &key)
-{
-    QTreeWidgetItem *root = w.tvwDorsel->topLevelItem(0);
-    for (int i = 0; root && i < root->childCount(); ++i)
-        if (root->child(i)->data(0, KeyRole).toString() == key)
-            return root->child(i);
-    return nullptr;
-}
-
-// Keys of the categories a title is filed under, in tree order.
-QStringList filedUnder(const frmMain &w, const QString &title)
-{
-    QStringList keys;
-    QTreeWidgetItem *root = w.tvwDorsel->topLevelItem(0);
-    for (int i = 0; root && i < root->childCount(); ++i)
-        if (childTexts(root->child(i)).contains(title))
-            keys << root->child(i)->data(0, KeyRole).toString();
-    return keys;
-}
 
 int titleNodes(const frmMain &w)
 {
@@ -185,8 +157,8 @@ void TestStartup::firstStart()
     const QStringList index = lines(box.path(QStringLiteral("mojiname.txt")));
     QCOMPARE(titleNodes(*w), index.size());
     for (const QString &title : index)
-        QCOMPARE(filedUnder(*w, title).size(), 1);
-    const QTreeWidgetItem *picture = category(*w, QStringLiteral("ETC"))->child(0);
+        QCOMPARE(filedUnder(w->tvwDorsel, title).size(), 1);
+    const QTreeWidgetItem *picture = categoryNode(w->tvwDorsel, QStringLiteral("ETC"))->child(0);
     QVERIFY(picture->data(0, KeyRole).toString().isEmpty());
     QCOMPARE(picture->data(0, ImageRole).toString(), QStringLiteral("MONA"));
 
@@ -535,14 +507,14 @@ void TestStartup::reloadReplacesEverything()
     QCOMPARE(titleNodes(*w), nodes + 1);
     QCOMPARE(w->tvwDorsel->topLevelItemCount(), 1);
     QCOMPARE(w->tvwDorsel->topLevelItem(0)->childCount(), categories);
-    QCOMPARE(filedUnder(*w, title), QStringList {QStringLiteral("NEKO")});
+    QCOMPARE(filedUnder(w->tvwDorsel, title), QStringList {QStringLiteral("NEKO")});
     QCOMPARE(w->lstDorselFav->count(), favourites);
     QCOMPARE(w->lstSeek->count(), 0);
     QVERIFY(w->MojieData.contains(title));
     QVERIFY(w->TitleIndexText.endsWith(title + CrLf));
 
     // The new title shows its picture from the tree.
-    QTreeWidgetItem *cat = category(*w, QStringLiteral("NEKO"));
+    QTreeWidgetItem *cat = categoryNode(w->tvwDorsel, QStringLiteral("NEKO"));
     w->tvwDorsel->setCurrentItem(cat->child(childTexts(cat).indexOf(title)));
     QCOMPARE(w->previewText(), QStringLiteral("（=^・^=）\r\n"));
 }
@@ -634,7 +606,7 @@ void TestStartup::treeMulti()
     test::Sandbox box;
     const auto w = box.openMain([&] { TreeMulti = qint16(treeMulti); });
     QVERIFY(w->lstDorsel->findItems(title, Qt::MatchExactly).size() == 1);
-    QCOMPARE(filedUnder(*w, title), keys);
+    QCOMPARE(filedUnder(w->tvwDorsel, title), keys);
     if (treeMulti == 0)
         QCOMPARE(titleNodes(*w), w->lstDorsel->count());
     else
@@ -645,8 +617,8 @@ void TestStartup::expandShowsOpenFolder()
 {
     test::Sandbox box;
     const auto w = box.openMain();
-    QTreeWidgetItem *cat = category(*w, QStringLiteral("NEKO"));
-    QTreeWidgetItem *other = category(*w, QStringLiteral("INU"));
+    QTreeWidgetItem *cat = categoryNode(w->tvwDorsel, QStringLiteral("NEKO"));
+    QTreeWidgetItem *other = categoryNode(w->tvwDorsel, QStringLiteral("INU"));
     QVERIFY(cat && other);
     QCOMPARE(cat->data(0, ImageRole).toString(), QStringLiteral("FOL"));
     const QImage closed = cat->icon(0).pixmap(16, 16).toImage();
