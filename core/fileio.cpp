@@ -228,6 +228,15 @@ QString writeTogether(const QList<Change> &changes, int *committed)
             return err;
         }
     }
+    // Each commit waits for its copy to reach the disk before the rename.
+    // Done for every copy first, the renames follow one another at once.
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (::fdatasync(pending[i].file->handle()) != 0) {
+            const QString err = cannotWrite(changes[i].path, QString::fromLocal8Bit(std::strerror(errno)));
+            cancelAll();
+            return err;
+        }
+    }
     for (qsizetype i = 0; i < changes.size(); ++i) {
         if (!pending[i].file->commit()) {
             const QString err = cannotWrite(changes[i].path, pending[i].file->errorString());
