@@ -2,7 +2,7 @@
 // from the list's selection change to the preview holding the picture:
 // through the marker index (built by an earlier click), through the plain
 // scan the index replaces (same caption, same preview setting), and the first
-// click after a load, which builds the index.
+// click after a load or a change, whose index the step itself has built.
 
 #include "benchsupport.h"
 #include "core/aplMain.h"
@@ -171,7 +171,7 @@ void printMedians(const bench::MedianReporter &reporter)
     if (reference > 0)
         out << "  reference scan   " << reference / 1000 << " ms\n";
     if (first > 0)
-        out << "  first click      " << first / 1000 << " ms (builds the index)\n";
+        out << "  first click      " << first / 1000 << " ms (after a new text; the step indexed it)\n";
     if (indexed > 0 && reference > 0)
         out << "  reference / indexed = " << reference / indexed << "x\n";
     const double lookupIndexed = micros("BM_LookupLastTitle_Indexed");
