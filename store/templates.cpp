@@ -1,0 +1,181 @@
+#include "store/templates.h"
+
+#include <QStringList>
+
+namespace kurvel::templates {
+
+namespace {
+
+QString firstLineEnd(QStringView text)
+{
+    const qsizetype lf = text.indexOf(u'\n');
+    if (lf > 0 && text.at(lf - 1) == u'\r')
+        return QStringLiteral("\r\n");
+    if (lf >= 0)
+        return QStringLiteral("\n");
+    return QStringLiteral("\r\n");
+}
+
+// Whether a line is a page header "[AA][name]"; the name may hold "]".
+bool readHeader(QStringView line, QString *name)
+{
+    static constexpr QStringView open = u"[AA][";
+    if (!line.startsWith(open) || !line.endsWith(u']'))
+        return false;
+    *name = line.sliced(open.size(), line.size() - open.size() - 1).toString();
+    return true;
+}
+
+} // namespace
+
+Parsed parse(QStringView text)
+{
+    Parsed parsed;
+    parsed.ast = text.startsWith(AstPrefix);
+    if (text.isEmpty())
+        return parsed;
+    parsed.lineEnd = firstLineEnd(text);
+    QList<QStringView> lines = text.split(parsed.lineEnd);
+    if (lines.size() > 1 && lines.constLast().isEmpty()) {
+        parsed.finalLineEnd = true;
+        lines.removeLast();
+    }
+
+    QStringList current; // the lines of the page being read
+    bool open = false; // whether a page has begun
+    const auto close = [&] {
+        if (current.isEmpty())
+            parsed.bare << parsed.pages.size() - 1;
+        else
+            parsed.pages.last().text = current.join(parsed.lineEnd);
+        current.clear();
+    };
+
+    for (const QStringView line : std::as_const(lines)) {
+        if (parsed.ast) {
+            QString name;
+            if (readHeader(line, &name)) {
+                if (open)
+                    close();
+                parsed.pages.append(Page {name, {}});
+                open = true;
+                continue;
+            }
+            if (!open) {
+                parsed.headless = true;
+                parsed.pages.append(Page());
+                open = true;
+            }
+        } else {
+            if (!open) {
+                parsed.pages.append(Page());
+                open = true;
+            }
+            if (line == SplitLine) {
+                close();
+                parsed.pages.append(Page());
+                continue;
+            }
+        }
+        current << line.toString();
+    }
+    close();
+    return parsed;
+}
+
+QString write(const Parsed &parsed)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < parsed.pages.size(); ++i) {
+        const Page &page = parsed.pages.at(i);
+        if (parsed.ast) {
+            if (i > 0 || !parsed.headless)
+                lines << QString(u"[AA][" + page.name + u']');
+        } else if (i > 0) {
+            lines << SplitLine.toString();
+        }
+        if (!parsed.bare.contains(i))
+            lines << page.text;
+    }
+    QString out = lines.join(parsed.lineEnd);
+    if (parsed.finalLineEnd)
+        out += parsed.lineEnd;
+    return out;
+}
+
+QString writeMlt(const QList<Page> &pages)
+{
+    Parsed parsed;
+    parsed.pages = pages;
+    return write(parsed);
+}
+
+QString writeAst(const QList<Page> &pages)
+{
+    Parsed parsed;
+    parsed.ast = true;
+    parsed.pages = pages;
+    return write(parsed);
+}
+
+// "&#8202;", "&#x200A;": how editors keep the narrow spaces CP932 lacks.
+static qsizetype numericReferenceAt(QStringView line, qsizetype i)
+{
+    if (!line.sliced(i).startsWith(u"&#"))
+        return 0;
+    qsizetype j = i + 2;
+    const bool hex = j < line.size() && (line.at(j) == u'x' || line.at(j) == u'X');
+    if (hex)
+        ++j;
+    const qsizetype digits = j;
+    const auto isDigit = [hex](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+    };
+    while (j < line.size() && isDigit(line.at(j).unicode()))
+        ++j;
+    if (j == digits || j >= line.size() || line.at(j) != u';')
+        return 0;
+    return j + 1 - i;
+}
+
+// Titles are set in them, so they neither make nor spoil one.
+static bool isBracket(QChar c)
+{
+    static constexpr QStringView brackets = u"【】「」『』［］（）()[]〔〕〈〉《》";
+    return brackets.contains(c);
+}
+
+bool isHeading(const Page &page)
+{
+    QStringView text(page.text);
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    if (text.startsWith(u"最終更新日"))
+        return false;
+    qsizetype lineCount = 0, visible = 0, wordy = 0;
+    for (QStringView line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        // Pictures are indented, titles at most centred on a short line.
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        if (++lineCount > 2 || line.size() > MaxHeadingLength)
+            return false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (const qsizetype ref = numericReferenceAt(line, i)) {
+                i += ref - 1; // a space
+                continue;
+            }
+            const QChar c = line.at(i);
+            if (c.isSpace() || isBracket(c))
+                continue;
+            ++visible;
+            // Not ｰ or ﾟ: the eyes of many a kaomoji.
+            if ((c.isLetter() && c.category() != QChar::Letter_Modifier) || c.isNumber())
+                ++wordy;
+        }
+    }
+    return 2 * wordy > visible;
+}
+
+} // namespace kurvel::templates
