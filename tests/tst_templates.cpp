@@ -239,8 +239,7 @@ void TestTemplates::heading_data()
     QTest::newRow("centred, trailing spaces and a line end") << QStringLiteral("　　【ミニ】  　\r\n") << true;
     QTest::newRow("30 characters and trailing spaces") << QString(QString(30, u'あ') + QString(5, u'　')) << true;
     QTest::newRow("indented to 31 characters") << QString(QString(25, u'　') + u"ﾑｲ/}介s") << false;
-    QTest::newRow("art with numeric references")
-        << QStringLiteral("&#x2009; &#x200A; λ､ _ｎ_,､&#8202;ｎ ,、&#x2009;l＼") << false;
+    QTest::newRow("art with numeric references") << QStringLiteral("&#x2009;λ､&#8202;&#x200A;") << false;
     QTest::newRow("title between numeric references") << QStringLiteral("&#8202;【幽霊】&#x200A;") << true;
     QTest::newRow("half-width brackets") << QStringLiteral("【UE[ユイ]】") << true;
     QTest::newRow("30 characters") << QStringLiteral("【%1】").arg(QString(28, u'あ')) << true;
