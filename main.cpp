@@ -1,9 +1,22 @@
+#include "core/commandline.h"
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // A command of the command line needs no display: it runs before the
+    // window's application object exists.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const kurvel::commandline::Outcome command = kurvel::commandline::run(arguments); command.handled) {
+        std::fputs(command.out.toLocal8Bit().constData(), stdout);
+        std::fputs(command.err.toLocal8Bit().constData(), stderr);
+        return command.exitCode;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kurvel"));
     // Lets desktops match the window to the installed entry and its icon.
