@@ -6,12 +6,15 @@
 
 int main(int argc, char *argv[])
 {
-    // A command of the command line needs no display: it runs before the
-    // window's application object exists.
+    // A command of the command line needs no display: it runs without the
+    // window's application object.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const kurvel::commandline::Outcome command = kurvel::commandline::run(arguments); command.handled) {
+    if (kurvel::commandline::isCommand(arguments)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Kurvel"));
+        const kurvel::commandline::Outcome command = kurvel::commandline::run(QCoreApplication::arguments());
         std::fputs(command.out.toLocal8Bit().constData(), stdout);
         std::fputs(command.err.toLocal8Bit().constData(), stderr);
         return command.exitCode;

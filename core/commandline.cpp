@@ -1,67 +1,147 @@
 #include "core/commandline.h"
 
 #include "core/aplMain.h"
+#include "core/catalog.h"
+#include "core/fileio.h"
+#include "core/messages.h"
+#include "store/catalogue.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 namespace kurvel::commandline {
 namespace {
 
 QString helpText()
 {
-    return QStringLiteral("使い方: kurvel [オプション]\n"
-                          "文字絵のカタログ Kurvel を開きます。\n"
-                          "\n"
-                          "オプション:\n"
-                          "  -h, --help     この説明を表示して終了します\n"
-                          "  -v, --version  バージョンを表示して終了します\n");
+    return QStringLiteral(
+        "使い方: kurvel [オプション]\n"
+        "       kurvel [--data フォルダ] export --format mlt|ast --titles ファイル 出力先\n"
+        "文字絵のカタログ Kurvel を開きます。コマンドを付けると、ウィンドウを開かずに実行します。\n"
+        "\n"
+        "コマンド:\n"
+        "  export         タイトルの一覧（UTF-8、1行に1つ）の文字絵を、その順にMLTかASTのファイルに書き出します\n"
+        "\n"
+        "オプション:\n"
+        "  -h, --help     この説明を表示して終了します\n"
+        "  -v, --version  バージョンを表示して終了します\n"
+        "  --data フォルダ  このときだけ、文字絵データのフォルダとして使います\n"
+        "  --format 形式   書き出す形式: mlt または ast\n"
+        "  --titles ファイル  書き出すタイトルの一覧\n");
 }
 
-Outcome failed(const QString &why)
+Outcome failed(const QString &why, int exitCode = 2)
 {
     Outcome o;
     o.handled = true;
-    o.exitCode = 2;
-    o.err = QStringLiteral("kurvel: ") + why + QStringLiteral("\n「kurvel --help」で使い方を表示します。\n");
+    o.exitCode = exitCode;
+    // The program's messages are written for message boxes, with CR LF.
+    o.err = QStringLiteral("kurvel: ") + QString(why).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        + QLatin1Char('\n');
+    if (exitCode == 2)
+        o.err += QStringLiteral("「kurvel --help」で使い方を表示します。\n");
+    return o;
+}
+
+// One title a line, UTF-8; the text after the last line end is a title only
+// when it is not empty.
+QStringList titlesIn(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList titles = text.split(QLatin1Char('\n'));
+    if (!titles.isEmpty() && titles.last().isEmpty())
+        titles.removeLast();
+    return titles;
+}
+
+Outcome exportTitles(const QString &dataFolder, const QString &format, const QString &titlesFile, const QString &out)
+{
+    if (format != QLatin1String("mlt") && format != QLatin1String("ast"))
+        return failed(QStringLiteral("--format には mlt か ast を指定してください: ") + format);
+    QFile list(titlesFile);
+    if (!list.open(QIODevice::ReadOnly))
+        return failed(messages::cannotOpen(titlesFile, list.errorString()), 1);
+    const QStringList titles = titlesIn(list.readAll());
+    const fileio::ReadResult collection
+        = fileio::readWhole(catalog::joinPath(dataFolder, QStringLiteral("mojidata.txt")));
+    if (!collection.ok())
+        return failed(collection.error, 1);
+    QStringList missing;
+    const QList<templates::Page> pages = Catalogue::pagesOf(collection.text, titles, &missing);
+    if (!missing.isEmpty())
+        return failed(QStringLiteral("文字絵データにないタイトルがあるため、書き出しませんでした: ")
+                + missing.join(QStringLiteral("、")),
+            1);
+    const QString text = format == QLatin1String("ast") ? templates::writeAst(pages) : templates::writeMlt(pages);
+    if (const QString err = fileio::rewrite(out, text); !err.isEmpty())
+        return failed(err, 1);
+    Outcome o;
+    o.handled = true;
+    o.err = QStringLiteral("%1枚の文字絵を「%2」に書き出しました。\n").arg(pages.size()).arg(out);
     return o;
 }
 
 } // namespace
 
-Outcome run(const QStringList &arguments)
+bool isCommand(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    parser.addOption(help);
-    parser.addOption(version);
     // Qt reads options of its own when the window starts (-platform, -style
     // ...): only a first argument of ours makes this a command line.
     if (arguments.size() <= 1)
-        return {};
+        return false;
     const QString &first = arguments.at(1);
-    const bool ours = first == QLatin1String("-h") || first == QLatin1String("-v")
-        || first.startsWith(QLatin1String("--")) || !first.startsWith(QLatin1Char('-'));
-    if (!ours)
+    return first == QLatin1String("-h") || first == QLatin1String("-v") || first.startsWith(QLatin1String("--"))
+        || !first.startsWith(QLatin1Char('-'));
+}
+
+Outcome run(const QStringList &arguments)
+{
+    if (!isCommand(arguments))
         return {};
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption data(QStringLiteral("data"), QString(), QStringLiteral("folder"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"));
+    const QCommandLineOption titles(QStringLiteral("titles"), QString(), QStringLiteral("file"));
+    parser.addOptions({help, version, data, format, titles});
     if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        const QString name = unknown.value(0);
+        const QString name = parser.unknownOptionNames().value(0);
+        if (name.isEmpty())
+            return failed(QStringLiteral("オプションに値がありません。"));
         return failed(QStringLiteral("不明なオプションです: ")
             + (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
     }
-    Outcome o;
-    o.handled = true;
     if (parser.isSet(help)) {
+        Outcome o;
+        o.handled = true;
         o.out = helpText();
-    } else if (parser.isSet(version)) {
-        o.out = QStringLiteral("Kurvel %1\n").arg(QLatin1String(aplMain::Version));
-    } else if (!parser.positionalArguments().isEmpty()) {
-        return failed(QStringLiteral("不明なコマンドです: ") + parser.positionalArguments().first());
-    } else {
-        return {};
+        return o;
     }
-    return o;
+    if (parser.isSet(version)) {
+        Outcome o;
+        o.handled = true;
+        o.out = QStringLiteral("Kurvel %1\n").arg(QLatin1String(aplMain::Version));
+        return o;
+    }
+    const QStringList words = parser.positionalArguments();
+    if (words.isEmpty())
+        return failed(QStringLiteral("コマンドがありません。"));
+    if (words.first() != QLatin1String("export"))
+        return failed(QStringLiteral("不明なコマンドです: ") + words.first());
+    if (words.size() != 2 || !parser.isSet(format) || !parser.isSet(titles))
+        return failed(QStringLiteral("export には --format、--titles と出力先を1つ指定してください。"));
+    QString folder = parser.value(data);
+    if (folder.isEmpty()) {
+        // The data folder the window would use.
+        aplMain::SetAppDir();
+        aplMain::LoadSettings();
+        folder = MojiePath.isEmpty() ? AppDir : MojiePath;
+    }
+    return exportTitles(folder, parser.value(format), parser.value(titles), words.at(1));
 }
 
 } // namespace kurvel::commandline

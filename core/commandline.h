@@ -14,6 +14,10 @@ struct Outcome {
     QString err; // for standard error
 };
 
+// Whether the arguments ask for a command rather than the window (Qt's own
+// options, such as -platform, leave the window to start).
+bool isCommand(const QStringList &arguments);
+
 // arguments as the process got them, the program's name first.
 Outcome run(const QStringList &arguments);
 

@@ -331,4 +331,26 @@ QString Catalogue::importFile(const QString &path, bool *appended)
     return {};
 }
 
+QList<templates::Page> Catalogue::pagesOf(const QString &records, const QStringList &titles, QStringList *missing)
+{
+    records::MarkerIndex index;
+    index.rebuild(records);
+    QList<templates::Page> pages;
+    pages.reserve(titles.size());
+    for (const QString &title : titles) {
+        const records::Span span = index.lookup(title);
+        if (!span.found) {
+            missing->append(title);
+            continue;
+        }
+        // A record's picture ends with the line end before "[END]"; a page
+        // holds its lines without one after the last.
+        QString text = records::bodyOf(records, span);
+        if (text.endsWith(CrLf))
+            text.chop(2);
+        pages.append({title, text});
+    }
+    return pages;
+}
+
 } // namespace kurvel

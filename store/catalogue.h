@@ -2,6 +2,7 @@
 
 #include "core/catalog.h"
 #include "store/records.h"
+#include "store/templates.h"
 
 #include <QList>
 #include <QString>
@@ -79,6 +80,11 @@ public:
     // Appends a file of pictures to the collection. appended is set when the
     // collection changed, so the caller rebuilds and reloads.
     QString importFile(const QString &path, bool *appended);
+
+    // The pictures of the titles in a record text, in the titles' order, as
+    // template pages named by their titles. missing receives each title
+    // that has no record; the pages are then incomplete.
+    static QList<templates::Page> pagesOf(const QString &records, const QStringList &titles, QStringList *missing);
 
     // ---- State ----------------------------------------------------------
 

@@ -11,6 +11,7 @@ if [ $# -ne 3 ]; then
     exit 2
 fi
 kurvel=$1
+data=$2
 scratch=$3
 
 fail() {
@@ -40,6 +41,16 @@ run --frobnicate || status=$?
 [ "$status" -eq 2 ] || fail "an unknown option exited with $status, not 2"
 grep -q -- '--frobnicate' "$work/err" || fail "an unknown option is not named: $(cat "$work/err")"
 [ ! -s "$work/out" ] || fail "an unknown option wrote to standard output"
+
+# Two pictures of the sample catalogue out as an MLT file: one separator
+# between them, the data folder left as it was.
+before=$(cat "$data"/mojidata.txt "$data"/mojiname.txt | md5sum)
+head -n 2 "$data/mojiname.txt" | iconv -f CP932 -t UTF-8 >"$work/titles"
+run --data "$data" export --format mlt --titles "$work/titles" "$work/two.mlt" || fail "export exited with $?: $(cat "$work/err")"
+[ "$(grep -c '^\[SPLIT\]' "$work/two.mlt")" -eq 1 ] || fail "export did not write two pages: $(cat "$work/two.mlt")"
+grep -q '2枚' "$work/err" || fail "export did not say what it wrote: $(cat "$work/err")"
+[ "$(cat "$data"/mojidata.txt "$data"/mojiname.txt | md5sum)" = "$before" ] || fail "export changed the data folder"
+rm -f "$work/titles" "$work/two.mlt"
 
 # Nothing was written anywhere the program keeps things.
 [ -z "$(find "$work" -mindepth 1 -not -name out -not -name err)" ] || fail "the command line wrote files: $(ls -R "$work")"
