@@ -7,7 +7,11 @@
 #include "store/catalogue.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace kurvel::commandline {
 namespace {
@@ -84,6 +88,56 @@ Outcome exportTitles(const QString &dataFolder, const QString &format, const QSt
     return o;
 }
 
+// The template files of a path: the file itself, or those below the folder,
+// in the order of their paths, labelled by their path below it.
+QList<Catalogue::TemplateFile> templateFiles(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return {{path, info.completeBaseName()}};
+    QList<Catalogue::TemplateFile> files;
+    const QDir root(path);
+    QDirIterator it(
+        path, {QStringLiteral("*.mlt"), QStringLiteral("*.ast")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QString label = root.relativeFilePath(file);
+        label.chop(QFileInfo(file).suffix().size() + 1);
+        files.append({file, label});
+    }
+    std::sort(files.begin(), files.end(),
+        [](const Catalogue::TemplateFile &a, const Catalogue::TemplateFile &b) { return a.label < b.label; });
+    return files;
+}
+
+Outcome importPaths(const QString &appDir, const QString &dataFolder, const QStringList &paths)
+{
+    Catalogue catalogue;
+    const Catalogue::Load load = catalogue.load(appDir, dataFolder);
+    if (load.outcome == Catalogue::Load::Outcome::TreeMissing)
+        return failed(messages::treeMissing(), 1);
+    if (load.outcome == Catalogue::Load::Outcome::DataMissing)
+        return failed(load.missingLine + QStringLiteral("\r\n") + messages::dataMissingHint(), 1);
+    if (!load.ok())
+        return failed(load.problems.join(QStringLiteral("\r\n")), 1);
+    QList<Catalogue::TemplateFile> files;
+    for (const QString &path : paths) {
+        if (!QFileInfo::exists(path))
+            return failed(messages::cannotOpen(path, messages::noSuchFile()), 1);
+        files += templateFiles(path);
+    }
+    QStringList added;
+    int skipped = 0;
+    if (const QString err = catalogue.importTemplates(files, &added, &skipped); !err.isEmpty())
+        return failed(err, 1);
+    Outcome o;
+    o.handled = true;
+    for (const QString &title : std::as_const(added))
+        o.out += title + QLatin1Char('\n');
+    o.err = messages::imported(int(files.size()), int(added.size()), skipped) + QLatin1Char('\n');
+    return o;
+}
+
 } // namespace
 
 bool isCommand(const QStringList &arguments)
@@ -130,18 +184,23 @@ Outcome run(const QStringList &arguments)
     const QStringList words = parser.positionalArguments();
     if (words.isEmpty())
         return failed(QStringLiteral("コマンドがありません。"));
-    if (words.first() != QLatin1String("export"))
+    const bool exporting = words.first() == QLatin1String("export");
+    if (!exporting && words.first() != QLatin1String("import"))
         return failed(QStringLiteral("不明なコマンドです: ") + words.first());
-    if (words.size() != 2 || !parser.isSet(format) || !parser.isSet(titles))
+    if (exporting && (words.size() != 2 || !parser.isSet(format) || !parser.isSet(titles)))
         return failed(QStringLiteral("export には --format、--titles と出力先を1つ指定してください。"));
+    if (!exporting && words.size() < 2)
+        return failed(QStringLiteral("import には取り込むファイルかフォルダを指定してください。"));
+    // The folders the window would use; tree.txt always from the program's.
+    aplMain::SetAppDir();
     QString folder = parser.value(data);
     if (folder.isEmpty()) {
-        // The data folder the window would use.
-        aplMain::SetAppDir();
         aplMain::LoadSettings();
         folder = MojiePath.isEmpty() ? AppDir : MojiePath;
     }
-    return exportTitles(folder, parser.value(format), parser.value(titles), words.at(1));
+    if (exporting)
+        return exportTitles(folder, parser.value(format), parser.value(titles), words.at(1));
+    return importPaths(AppDir, folder, words.mid(1));
 }
 
 } // namespace kurvel::commandline

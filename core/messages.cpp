@@ -121,6 +121,32 @@ QString ownFileImport(const QString &path)
     return QStringLiteral("ファイル「%1」は文字絵データ自身のファイルのため、追加できません。").arg(path);
 }
 
+QString notText(const QString &path)
+{
+    return QStringLiteral("ファイル「%1」はテキストではないため、取り込みませんでした。").arg(path);
+}
+
+QString noSuchFile()
+{
+    return QStringLiteral("ファイルもフォルダもありません。");
+}
+
+QString imported(int files, int added, int skipped)
+{
+    QString text = QStringLiteral("%1個のファイルから%2枚の文字絵を取り込みました。").arg(files).arg(added);
+    if (skipped > 0)
+        text += QStringLiteral("%1枚は同じタイトルと文字絵がすでにあるため、取り込みませんでした。").arg(skipped);
+    return text;
+}
+
+QString pageRefused(const QString &path, int page, const QString &why)
+{
+    return QStringLiteral("ファイル「%1」の%2ページ目は文字絵として保存できないため、何も取り込みませんでした。\r\n%3")
+        .arg(path)
+        .arg(page)
+        .arg(why);
+}
+
 QString importUnencodable(const QString &path, const QString &encoding, const QString &chars)
 {
     return QStringLiteral("ファイル「%1」（%2）にはShift-JISで保存できない文字があるため、追加しませんでした。\r\n%3")

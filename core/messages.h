@@ -39,6 +39,10 @@ QString backupFailed(const QString &path, const QString &backup);
 
 QString recordLeftInFile(const QString &path);
 QString ownFileImport(const QString &path);
+QString notText(const QString &path);
+QString noSuchFile();
+QString imported(int files, int added, int skipped);
+QString pageRefused(const QString &path, int page, const QString &why);
 QString importUnencodable(const QString &path, const QString &encoding, const QString &chars);
 
 } // namespace kurvel::messages

@@ -2,11 +2,13 @@
 
 #include "core/codec.h"
 #include "core/dataform.h"
+#include "core/encoding.h"
 #include "core/fileio.h"
 #include "core/messages.h"
 #include "store/import.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace kurvel {
 namespace {
@@ -229,12 +231,11 @@ QString Catalogue::deleteFavourite(const QString &title)
     return {};
 }
 
-QString Catalogue::refusal(const QString &title, const QString &picture)
+namespace {
+
+// What in a picture would end its record early or start another one.
+QString recordBreaker(const QString &picture)
 {
-    if (title.contains(QLatin1Char('\r')) || title.contains(QLatin1Char('\n')))
-        return QStringLiteral("タイトルに改行は使えません。");
-    if (title.contains(records::EndMarker))
-        return QStringLiteral("タイトルに「[END]」は使えません。");
     if (picture.contains(records::EndMarker))
         return QStringLiteral("文字絵に「[END]」は使えません。そこで文字絵が終わってしまいます。");
     const QStringList lines = picture.split(CrLf);
@@ -242,6 +243,19 @@ QString Catalogue::refusal(const QString &title, const QString &picture)
         if (line.startsWith(records::MarkerPrefix))
             return QStringLiteral(
                 "文字絵の行を「[MojieName=」で始めることはできません。別の文字絵の始まりと見なされます。");
+    return {};
+}
+
+} // namespace
+
+QString Catalogue::refusal(const QString &title, const QString &picture)
+{
+    if (title.contains(QLatin1Char('\r')) || title.contains(QLatin1Char('\n')))
+        return QStringLiteral("タイトルに改行は使えません。");
+    if (title.contains(records::EndMarker))
+        return QStringLiteral("タイトルに「[END]」は使えません。");
+    if (const QString why = recordBreaker(picture); !why.isEmpty())
+        return why;
     if (const QString bad = import::unencodable(QString(title + picture)); !bad.isEmpty())
         return QStringLiteral("Shift-JISで保存できない文字があります。\r\n") + codec::describeCharacters(bad);
     return {};
@@ -328,6 +342,88 @@ QString Catalogue::importFile(const QString &path, bool *appended)
     m_mojieData = std::move(back.text);
     reindex();
     *appended = true;
+    return {};
+}
+
+QString Catalogue::importTemplates(const QList<TemplateFile> &files, QStringList *added, int *skipped)
+{
+    added->clear();
+    *skipped = 0;
+    QSet<QString> taken;
+    for (const QString &t : catalog::indexTitles(m_titleIndexText))
+        taken.insert(t);
+    QString records;
+    QString indexLines;
+    QStringList newTitles;
+    for (const TemplateFile &file : files) {
+        QByteArray bytes;
+        if (const QString err = fileio::readBytes(file.path, &bytes); !err.isEmpty())
+            return err;
+        const encoding::Kind kind = encoding::detect(bytes);
+        const bool wide = kind == encoding::Kind::Utf16LE || kind == encoding::Kind::Utf16BE;
+        if (!wide && bytes.contains('\0'))
+            return messages::notText(file.path);
+        QString text = encoding::decode(bytes, kind);
+        if (kind != encoding::Kind::Cp932) {
+            text = codec::mapInputVariants(text);
+            if (const QString bad = import::unencodable(text); !bad.isEmpty())
+                return messages::importUnencodable(file.path, encoding::name(kind), codec::describeCharacters(bad));
+        }
+        const templates::Parsed parsed = templates::parse(text);
+        QString heading;
+        for (qsizetype n = 0; n < parsed.pages.size(); ++n) {
+            const templates::Page &page = parsed.pages[n];
+            QString picture = page.text;
+            if (parsed.lineEnd != CrLf)
+                picture.replace(parsed.lineEnd, CrLf);
+            if (const QString why = recordBreaker(picture); !why.isEmpty())
+                return messages::pageRefused(file.path, int(n + 1), why);
+            QString title = file.label;
+            if (parsed.ast) {
+                title += QLatin1Char(' ') + (page.name.isEmpty() ? QStringLiteral("#%1").arg(n + 1) : page.name);
+            } else {
+                if (templates::isHeading(page))
+                    heading = page.text.section(parsed.lineEnd, 0, 0).trimmed();
+                if (!heading.isEmpty())
+                    title += QLatin1Char(' ') + heading;
+                title += QStringLiteral(" #%1").arg(n + 1);
+            }
+            title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (title.contains(records::EndMarker))
+                title.replace(records::EndMarker.toString(), QStringLiteral("[END ]"));
+            // The same picture under the same title is there already: an
+            // import run twice adds nothing the second time.
+            if (taken.contains(title) && mojie(title) == picture + CrLf) {
+                ++*skipped;
+                continue;
+            }
+            const QString base = title;
+            for (int k = 2; taken.contains(title); ++k)
+                title = base + QStringLiteral(" (%1)").arg(k);
+            taken.insert(title);
+            records += records::recordText(title, picture);
+            indexLines += title + CrLf;
+            newTitles << title;
+        }
+    }
+    if (newTitles.isEmpty())
+        return {};
+    int committed = 0;
+    const QString err = fileio::writeTogether(
+        {{m_mojieDataPath, records, fileio::Change::Append}, {m_titleIndexPath, indexLines, fileio::Change::Append}},
+        &committed);
+    if (!err.isEmpty()) {
+        if (committed > 0) {
+            import::appendText(m_mojieData, records);
+            reindex();
+            return err + CrLf + messages::recordLeftInFile(m_mojieDataPath);
+        }
+        return err;
+    }
+    import::appendText(m_mojieData, records);
+    import::appendText(m_titleIndexText, indexLines);
+    reindex();
+    *added = newTitles;
     return {};
 }
 

@@ -86,6 +86,20 @@ public:
     // that has no record; the pages are then incomplete.
     static QList<templates::Page> pagesOf(const QString &records, const QStringList &titles, QStringList *missing);
 
+    // A template file to import and the name its pictures' titles start with
+    // (its path below the chosen folder, without the extension).
+    struct TemplateFile {
+        QString path;
+        QString label;
+    };
+    // Appends every page of the files to the collection as a picture, with
+    // its index line, all or nothing. A page's title is its label, then the
+    // AST page's name, or the nearest heading above it and the page number;
+    // titles already in use get " (2)", " (3)" ... A page whose title and
+    // picture are both in the collection already is skipped and counted.
+    // added receives the new titles in order.
+    QString importTemplates(const QList<TemplateFile> &files, QStringList *added, int *skipped);
+
     // ---- State ----------------------------------------------------------
 
     const QString &mojieData() const { return m_mojieData; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program's command line without any display: --version and --help
-# answer and exit, an unknown option says so and fails, and none of them
-# touches the data folder.
+# answer and exit, an unknown option says so and fails, export and import
+# work on a data folder of their own and touch no other.
 #
 # Arguments: the kurvel binary, the sample catalogue folder, a scratch folder.
 set -euo pipefail
@@ -51,6 +51,29 @@ run --data "$data" export --format mlt --titles "$work/titles" "$work/two.mlt" |
 grep -q '2枚' "$work/err" || fail "export did not say what it wrote: $(cat "$work/err")"
 [ "$(cat "$data"/mojidata.txt "$data"/mojiname.txt | md5sum)" = "$before" ] || fail "export changed the data folder"
 rm -f "$work/titles" "$work/two.mlt"
+
+# The template files of the corpus into an empty data folder: every page a
+# new title, printed in order; a second run adds nothing; the titles of an
+# MLT file without a final line end export back to its very bytes.
+corpus="$(dirname "$data")/../shared/corpus/mlt"
+if [ -d "$corpus" ]; then
+    mkdir "$work/lib"
+    : >"$work/lib/mojidata.txt"
+    : >"$work/lib/mojiname.txt"
+    run --data "$work/lib" import "$corpus" || fail "import exited with $?: $(cat "$work/err")"
+    cp "$work/out" "$work/titles"
+    count=$(wc -l <"$work/titles")
+    [ "$count" -gt 800 ] || fail "import printed $count titles"
+    [ "$(wc -l <"$work/lib/mojiname.txt")" -eq "$count" ] || fail "the index does not list every new title"
+    run --data "$work/lib" import "$corpus" || fail "a second import exited with $?"
+    [ ! -s "$work/out" ] || fail "a second import added: $(head -3 "$work/out")"
+    file=$(find "$corpus" -name '物部愛子.mlt')
+    label=${file#"$corpus"/}
+    grep -F "${label%.mlt} " "$work/titles" >"$work/one"
+    run --data "$work/lib" export --format mlt --titles "$work/one" "$work/one.mlt" || fail "export exited with $?"
+    cmp -s "$work/one.mlt" "$file" || fail "$label did not come back byte for byte"
+    rm -rf "$work/lib" "$work/titles" "$work/one" "$work/one.mlt"
+fi
 
 # Nothing was written anywhere the program keeps things.
 [ -z "$(find "$work" -mindepth 1 -not -name out -not -name err)" ] || fail "the command line wrote files: $(ls -R "$work")"

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -86,6 +87,8 @@ private slots:
     void rebuildIndex_data();
     void rebuildIndex();
 
+    void importTemplates_data();
+    void importTemplates();
     void importFile_data();
     void importFile();
 
@@ -516,6 +519,74 @@ void TestCatalogue::rebuildIndex()
 }
 
 // ---- Import -----------------------------------------------------------------
+
+void TestCatalogue::importTemplates_data()
+{
+    QTest::addColumn<QByteArray>("file"); // imported twice when twice is set
+    QTest::addColumn<bool>("twice");
+    QTest::addColumn<QStringList>("titles"); // added by the (last) run
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<QString>("error"); // a part of it; empty: none
+
+    const QByteArray mlt = sjis(u"【猫】\r\n[SPLIT]\r\n(=ﾟωﾟ)ﾉ\r\n[SPLIT]\r\n  ∧＿∧\r\n （ΦωΦ）"_s);
+    QTest::newRow("MLT: heading and page number")
+        << mlt << false << QStringList {u"絵/猫 【猫】 #1"_s, u"絵/猫 【猫】 #2"_s, u"絵/猫 【猫】 #3"_s} << 0
+        << QString();
+    QTest::newRow("MLT without a heading") << sjis(u"(ﾟωﾟ)\r\n[SPLIT]\r\n∧∧"_s) << false
+                                           << QStringList {u"絵/猫 #1 (2)"_s, u"絵/猫 #2"_s} << 0 << QString();
+    QTest::newRow("AST: page names, an empty one numbered")
+        << sjis(u"[AA][白猫]\r\nΦ\r\n[AA][]\r\nω"_s) << false << QStringList {u"絵/猫 白猫"_s, u"絵/猫 #2"_s} << 0
+        << QString();
+    QTest::newRow("the same file twice: nothing doubled") << mlt << true << QStringList {} << 3 << QString();
+    QTest::newRow("title in use with another picture: numbered")
+        << sjis(u"(´・ω・｀)"_s) << false << QStringList {u"絵/猫 #1 (2)"_s} << 0 << QString();
+    QTest::newRow("UTF-16 with a byte order mark")
+        << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(u"(ﾟωﾟ)\r\n[SPLIT]\r\n∧∧"_s))
+        << false << QStringList {u"絵/猫 #1 (2)"_s, u"絵/猫 #2"_s} << 0 << QString();
+    QTest::newRow("a page with [END]: nothing written")
+        << sjis(u"a\r\n[SPLIT]\r\nb[END]"_s) << false << QStringList {} << 0 << u"2ページ目"_s;
+    QTest::newRow("a page starting a record: nothing written")
+        << sjis(u"[MojieName=偽]\r\nb"_s) << false << QStringList {} << 0 << u"1ページ目"_s;
+    QTest::newRow("not text") << QByteArray("MLT\0\x01\x02", 6) << false << QStringList {} << 0 << u"テキスト"_s;
+}
+
+void TestCatalogue::importTemplates()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, twice);
+    QFETCH(QStringList, titles);
+    QFETCH(int, skipped);
+    QFETCH(QString, error);
+    // One picture is there already, under a title a page of 絵/猫 may get.
+    const QByteArray before = sjis(record(u"絵/猫 #1"_s, u"前からある\r\n"_s));
+    const QByteArray beforeIndex = index({u"絵/猫 #1"_s});
+    writeData(before, beforeIndex, QByteArray());
+    QVERIFY(loaded().ok());
+    const QString path = m_dir->filePath(u"in.mlt"_s);
+    writeBytes(path, file);
+    QStringList added;
+    int skippedNow = -1;
+    QString err;
+    for (int run = 0; run < (twice ? 2 : 1); ++run)
+        err = m_cat->importTemplates({{path, u"絵/猫"_s}}, &added, &skippedNow);
+    QCOMPARE(added, titles);
+    QCOMPARE(skippedNow, skipped);
+    QCOMPARE(memoryAgrees(), QString());
+    if (!error.isEmpty()) {
+        QVERIFY2(err.contains(error) && err.contains(path), qPrintable(err));
+        QCOMPARE(readBytes(data(u"mojidata.txt"_s)), before);
+        QCOMPARE(readBytes(data(u"mojiname.txt"_s)), beforeIndex);
+        return;
+    }
+    QCOMPARE(err, QString());
+    // Each new title finds its page again, and the index lists it once.
+    const QStringList listed = catalog::indexTitles(m_cat->titleIndexText());
+    for (const QString &t : std::as_const(titles)) {
+        QVERIFY2(m_cat->mojie(t).has_value(), qPrintable(t));
+        QCOMPARE(listed.count(t), 1);
+    }
+    QCOMPARE(m_cat->mojie(u"絵/猫 #1"_s).value_or(QString()), u"前からある\r\n"_s);
+}
 
 void TestCatalogue::importFile_data()
 {

@@ -41,6 +41,7 @@ void TestCommandLine::run_data()
                                      << u"不明なコマンドです: sing"_s;
     QTest::newRow("an option without a command")
         << QStringList {u"--data"_s, u"/tmp"_s} << true << 2 << QString() << u"コマンドがありません"_s;
+    QTest::newRow("import without a path") << QStringList {u"import"_s} << true << 2 << QString() << u"import"_s;
     QTest::newRow("export without its options")
         << QStringList {u"export"_s, u"out.mlt"_s} << true << 2 << QString() << u"--format"_s;
     QTest::newRow("help wins over a command")
