@@ -289,12 +289,6 @@ void encodeHeld(QStringView text, QByteArray &out, QStringList &refused)
     encodeHeld(text.sliced(text.size() / 2), out, refused);
 }
 
-// Bytes of the well-formed character or stray byte at p[i], as decode reads it.
-qsizetype codeLength(const uchar *p, qsizetype i, qsizetype n)
-{
-    return isLeadByte(p[i]) && i + 1 < n && isTrailByte(p[i + 1]) ? 2 : 1;
-}
-
 // Adds to `named` each escape that, written where it stands in `bytes` (as
 // encode wrote them: one byte for every escape and every named character),
 // would not read back as itself. A named escape turns into a break wherever it
@@ -334,7 +328,7 @@ bool nameMisreadEscapes(QStringView text, QByteArray bytes, const Repertoire &r,
         bool escapes = false;
         at = 0;
         for (qsizetype pos = 0; pos < n;) {
-            pos += codeLength(p, pos, n);
+            pos += qMax<qsizetype>(characterLength(p, pos, n), 1); // a stray byte is read alone
             for (; at < pos; i += units) {
                 escapes = escapes || isEscape(text[i].unicode());
                 at += step(i, units);

@@ -21,34 +21,25 @@ QString Form::describe() const
     return what;
 }
 
-Form detect(QByteArrayView bytes)
+Read read(QByteArrayView bytes)
 {
-    Form form;
-    form.kind = encoding::detect(bytes);
-    if (form.kind == encoding::Kind::Cp932) {
-        // CR and LF are never part of a CP932 double-byte character.
-        form.lfOnly = bytes.contains('\n') && !bytes.contains(QByteArrayView("\r\n"));
-    } else {
-        const QString text = encoding::decode(bytes, form.kind);
-        form.lfOnly = text.contains(QLatin1Char('\n')) && !text.contains(QStringLiteral("\r\n"));
-    }
-    return form;
-}
-
-QString toText(QByteArrayView bytes, const Form &form)
-{
-    QString text = form.kind == encoding::Kind::Cp932 ? codec::decode(bytes)
-                                                      // Held as CP932 text would hold it: 〜 as ～ and so on.
-                                                      : codec::mapInputVariants(encoding::decode(bytes, form.kind));
-    if (form.lfOnly)
-        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
+    Read r;
+    r.form.kind = encoding::detect(bytes);
+    r.text = r.form.kind == encoding::Kind::Cp932 ? codec::decode(bytes)
+                                                  // Held as CP932 text would hold it: 〜 as ～ and so on.
+                                                  : codec::mapInputVariants(encoding::decode(bytes, r.form.kind));
+    // CR and LF are never part of a CP932 double-byte character, so the text
+    // tells the line ends of any encoding.
+    r.form.lfOnly = r.text.contains(QLatin1Char('\n')) && !r.text.contains(QStringLiteral("\r\n"));
+    if (r.form.lfOnly)
+        r.text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return r;
 }
 
 QString convert(const QString &path, const QString &text, QString *backup)
 {
     QString kept = path + QStringLiteral(".bak");
-    for (int n = 2; QFile::exists(kept) || !fileio::nothingAt(kept); ++n)
+    for (int n = 2; !fileio::nothingAt(kept); ++n)
         kept = path + QStringLiteral(".bak%1").arg(n);
     // Check the text first: a backup of a file that then stays as it was
     // would only be clutter.

@@ -18,10 +18,11 @@ struct Form {
     QString describe() const;
 };
 
-Form detect(QByteArrayView bytes);
-
-// The text as the program holds it: decoded, with CR LF line ends.
-QString toText(QByteArrayView bytes, const Form &form);
+struct Read {
+    Form form;
+    QString text; // as the program holds it: decoded, with CR LF line ends
+};
+Read read(QByteArrayView bytes);
 
 // Keeps the file as it is under a free name beside it (name.bak, name.bak2,
 // ...) and rewrites it from text, as CP932 with CR LF. Returns what went

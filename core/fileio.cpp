@@ -46,6 +46,7 @@ bool isReadOnlyFolder(const QString &path)
 }
 
 const QString ReadOnlyFolderReason = messages::readOnlyFolder();
+const QString NotRegularReason = messages::notRegularFile();
 
 } // namespace
 
@@ -116,8 +117,6 @@ QString writeAll(QIODevice &device, const QByteArray &bytes, const QString &path
 
 namespace {
 
-const QString NotRegularReason = messages::notRegularFile();
-
 // Copies the whole of `from` into `to` from their current offsets; in the
 // kernel where it can, so appending to a large file stays cheap.
 bool copyAll(int from, int to, qint64 size)
@@ -158,12 +157,8 @@ bool copyAll(int from, int to, qint64 size)
     return true;
 }
 
-// A change with its new copy written but not yet in place.
-struct Pending {
-    std::unique_ptr<QSaveFile> file;
-};
-
-QString prepare(const Change &change, Pending &pending)
+// Writes the change's new copy into `pending`, not yet in place.
+QString prepare(const Change &change, std::unique_ptr<QSaveFile> &pending)
 {
     const QFileInfo info(change.path);
     if (const auto kept = unwritten().constFind(info.absoluteFilePath()); kept != unwritten().constEnd())
@@ -192,8 +187,8 @@ QString prepare(const Change &change, Pending &pending)
             bytes.prepend("\r\n");
     }
 
-    pending.file = std::make_unique<QSaveFile>(change.path);
-    QSaveFile &file = *pending.file;
+    pending = std::make_unique<QSaveFile>(change.path);
+    QSaveFile &file = *pending;
     // Unbuffered, so that every failed write shows here: Qt 6.4's commit()
     // renames a file whose buffered data did not all reach the disk.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -216,11 +211,11 @@ QString writeTogether(const QList<Change> &changes, int *committed)
 {
     if (committed)
         *committed = 0;
-    std::vector<Pending> pending(changes.size());
+    std::vector<std::unique_ptr<QSaveFile>> pending(changes.size());
     auto cancelAll = [&pending] {
-        for (Pending &p : pending)
-            if (p.file)
-                p.file->cancelWriting();
+        for (const auto &file : pending)
+            if (file)
+                file->cancelWriting();
     };
     for (qsizetype i = 0; i < changes.size(); ++i) {
         if (const QString err = prepare(changes[i], pending[i]); !err.isEmpty()) {
@@ -231,15 +226,15 @@ QString writeTogether(const QList<Change> &changes, int *committed)
     // Each commit waits for its copy to reach the disk before the rename.
     // Done for every copy first, the renames follow one another at once.
     for (qsizetype i = 0; i < changes.size(); ++i) {
-        if (::fdatasync(pending[i].file->handle()) != 0) {
+        if (::fdatasync(pending[i]->handle()) != 0) {
             const QString err = cannotWrite(changes[i].path, QString::fromLocal8Bit(std::strerror(errno)));
             cancelAll();
             return err;
         }
     }
     for (qsizetype i = 0; i < changes.size(); ++i) {
-        if (!pending[i].file->commit()) {
-            const QString err = cannotWrite(changes[i].path, pending[i].file->errorString());
+        if (!pending[i]->commit()) {
+            const QString err = cannotWrite(changes[i].path, pending[i]->errorString());
             cancelAll();
             return err;
         }

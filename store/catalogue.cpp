@@ -2,7 +2,6 @@
 
 #include "core/codec.h"
 #include "core/dataform.h"
-#include "core/encoding.h"
 #include "core/fileio.h"
 #include "core/messages.h"
 #include "store/import.h"
@@ -14,6 +13,9 @@ namespace kurvel {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+const QString CollectionFile = QStringLiteral("mojidata.txt");
+const QString IndexFile = QStringLiteral("mojiname.txt");
+const QString FavouritesFile = QStringLiteral("mydata.txt");
 
 void tell(const std::function<void(const QString &)> &status, const QString &text)
 {
@@ -33,21 +35,21 @@ Catalogue::Load Catalogue::load(
         return result;
     }
 
-    m_mojieDataPath = catalog::joinPath(dataFolder, QStringLiteral("mojidata.txt"));
+    m_mojieDataPath = catalog::joinPath(dataFolder, CollectionFile);
     if (!catalog::FileExists(m_mojieDataPath)) {
         result.outcome = Load::Outcome::DataMissing;
-        result.missingLine = messages::dataMissing(QStringLiteral("mojidata.txt"));
+        result.missingLine = messages::dataMissing(CollectionFile);
         return result;
     }
-    m_titleIndexPath = catalog::joinPath(dataFolder, QStringLiteral("mojiname.txt"));
+    m_titleIndexPath = catalog::joinPath(dataFolder, IndexFile);
     if (!catalog::FileExists(m_titleIndexPath)) {
         result.outcome = Load::Outcome::DataMissing;
-        result.missingLine = messages::dataMissing(QStringLiteral("mojiname.txt"));
+        result.missingLine = messages::dataMissing(IndexFile);
         return result;
     }
 
     tell(status, QStringLiteral("お気に入りを読み込みます..."));
-    m_favDataPath = catalog::joinPath(dataFolder, QStringLiteral("mydata.txt"));
+    m_favDataPath = catalog::joinPath(dataFolder, FavouritesFile);
     // Without favourites the collection is still worth showing: a problem
     // with mydata.txt is said once and the load goes on.
     QString favProblem;
@@ -125,15 +127,13 @@ QString Catalogue::readData(const QString &path, QString &into, Load &load)
     QByteArray bytes;
     if (const QString err = fileio::readBytes(path, &bytes); !err.isEmpty())
         return err;
-    const dataform::Form form = dataform::detect(bytes);
-    if (form.isNative()) {
-        into = codec::decode(bytes);
+    dataform::Read read = dataform::read(bytes);
+    bytes = QByteArray();
+    into = std::move(read.text);
+    if (read.form.isNative())
         return {};
-    }
-    into = dataform::toText(bytes, form);
-    const QString found = form.describe();
-    load.otherForm << path;
-    load.otherFormDescription << found;
+    const QString found = read.form.describe();
+    load.otherForm.append({path, found});
     // Shown as it is, never written in a form it is not in.
     fileio::keepUnwritten(path, messages::keptUnwritten(found));
     return {};
@@ -153,6 +153,11 @@ QString Catalogue::convert(const QString &path, QString *backup)
     if (!err.isEmpty())
         fileio::keepUnwritten(path, messages::notConverted());
     return err;
+}
+
+QStringList Catalogue::removeLeftovers(const QString &dataFolder)
+{
+    return fileio::removeLeftovers(dataFolder, {CollectionFile, IndexFile, FavouritesFile});
 }
 
 void Catalogue::reindex()
@@ -356,20 +361,13 @@ QString Catalogue::importTemplates(const QList<TemplateFile> &files, QStringList
     QString indexLines;
     QStringList newTitles;
     for (const TemplateFile &file : files) {
-        QByteArray bytes;
-        if (const QString err = fileio::readBytes(file.path, &bytes); !err.isEmpty())
-            return err;
-        const encoding::Kind kind = encoding::detect(bytes);
-        const bool wide = kind == encoding::Kind::Utf16LE || kind == encoding::Kind::Utf16BE;
-        if (!wide && bytes.contains('\0'))
+        const import::Prepared prepared = import::prepare(file.path);
+        if (!prepared.ok())
+            return prepared.error;
+        // A NUL is no character of any text file, whatever its encoding.
+        if (prepared.text.contains(QChar(u'\0')))
             return messages::notText(file.path);
-        QString text = encoding::decode(bytes, kind);
-        if (kind != encoding::Kind::Cp932) {
-            text = codec::mapInputVariants(text);
-            if (const QString bad = import::unencodable(text); !bad.isEmpty())
-                return messages::importUnencodable(file.path, encoding::name(kind), codec::describeCharacters(bad));
-        }
-        const templates::Parsed parsed = templates::parse(text);
+        const templates::Parsed parsed = templates::parse(prepared.text);
         QString heading;
         for (qsizetype n = 0; n < parsed.pages.size(); ++n) {
             const templates::Page &page = parsed.pages[n];

@@ -36,8 +36,11 @@ public:
         QStringList problems;
         // Data files in another form than CP932 with CR LF: read right, kept
         // unwritten until convert() is called for them.
-        QStringList otherForm;
-        QStringList otherFormDescription; // "UTF-8" and the like, one per path
+        struct OtherForm {
+            QString path;
+            QString form; // "UTF-8" and the like
+        };
+        QList<OtherForm> otherForm;
         QStringList titles; // the index's titles, sorted as the lists show them
         QStringList favouriteTitles; // the favourites' titles, sorted
         bool ok() const { return outcome == Outcome::Loaded; }
@@ -47,6 +50,9 @@ public:
     // the data folder. status hears each step as it starts.
     Load load(
         const QString &appDir, const QString &dataFolder, const std::function<void(const QString &)> &status = {});
+
+    // Removes the copies killed writes of the data files left in the folder.
+    static QStringList removeLeftovers(const QString &dataFolder);
 
     // Turns a data file of Load::otherForm into CP932 with CR LF, keeping the
     // original beside it; backup receives where.

@@ -2,7 +2,6 @@
 
 #include "core/aplMain.h"
 #include "core/catalog.h"
-#include "core/fileio.h"
 #include "core/messages.h"
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
@@ -31,8 +30,6 @@ using namespace kurvel;
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-const QStringList DataFileNames
-    = {QStringLiteral("mojidata.txt"), QStringLiteral("mojiname.txt"), QStringLiteral("mydata.txt")};
 
 } // namespace
 
@@ -107,7 +104,7 @@ void frmMain::Form_Load()
     show();
     Form_Resize();
     // Copies a killed write left behind would otherwise stay for good.
-    fileio::removeLeftovers(MojiePath, DataFileNames);
+    Catalogue::removeLeftovers(MojiePath);
     mnuReload_Click();
 }
 
@@ -333,9 +330,8 @@ void frmMain::mnuReload_Click()
         setBusy(false);
         return;
     }
-    for (qsizetype i = 0; i < load.otherForm.size(); ++i) {
-        const QString &path = load.otherForm[i];
-        const QString question = messages::convertQuestion(path, load.otherFormDescription[i]);
+    for (const auto &[path, form] : load.otherForm) {
+        const QString question = messages::convertQuestion(path, form);
         if (platform::ask(
                 this, question, platform::Buttons::YesNo, platform::Icon::Exclamation, QString(), platform::Answer::No)
             != platform::Answer::Yes)
