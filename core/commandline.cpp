@@ -7,11 +7,8 @@
 #include "store/catalogue.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace kurvel::commandline {
 namespace {
@@ -20,11 +17,15 @@ QString helpText()
 {
     return QStringLiteral(
         "使い方: kurvel [オプション]\n"
+        "       kurvel [--data フォルダ] import パス...\n"
         "       kurvel [--data フォルダ] export --format mlt|ast --titles ファイル 出力先\n"
         "文字絵のカタログ Kurvel を開きます。コマンドを付けると、ウィンドウを開かずに実行します。\n"
         "\n"
         "コマンド:\n"
-        "  export         タイトルの一覧（UTF-8、1行に1つ）の文字絵を、その順にMLTかASTのファイルに書き出します\n"
+        "  import         MLT・ASTのファイルと文字絵データのファイルを、フォルダなら中のものをすべて取り込みます。\n"
+        "                 新しいタイトルを1行に1つ出力します。1つでも取り込めないときは何も取り込みません\n"
+        "  export         タイトルの一覧（UTF-8、1行に1つ）の文字絵を、その順にMLTかASTのファイルに書き出します。\n"
+        "                 ASTのページ名は、タイトルが「… [名前]」の形なら括弧の中、ほかはタイトル全体です\n"
         "\n"
         "オプション:\n"
         "  -h, --help     この説明を表示して終了します\n"
@@ -74,40 +75,17 @@ Outcome exportTitles(const QString &dataFolder, const QString &format, const QSt
     if (!collection.ok())
         return failed(collection.error, 1);
     QStringList missing;
-    const QList<templates::Page> pages = Catalogue::pagesOf(collection.text, titles, &missing);
+    const QString text = Catalogue::templateOf(collection.text, titles, format == QLatin1String("ast"), &missing);
     if (!missing.isEmpty())
         return failed(QStringLiteral("文字絵データにないタイトルがあるため、書き出しませんでした: ")
                 + missing.join(QStringLiteral("、")),
             1);
-    const QString text = format == QLatin1String("ast") ? templates::writeAst(pages) : templates::writeMlt(pages);
     if (const QString err = fileio::rewrite(out, text); !err.isEmpty())
         return failed(err, 1);
     Outcome o;
     o.handled = true;
-    o.err = QStringLiteral("%1枚の文字絵を「%2」に書き出しました。\n").arg(pages.size()).arg(out);
+    o.err = QStringLiteral("%1枚の文字絵を「%2」に書き出しました。\n").arg(titles.size()).arg(out);
     return o;
-}
-
-// The template files of a path: the file itself, or those below the folder,
-// in the order of their paths, labelled by their path below it.
-QList<Catalogue::TemplateFile> templateFiles(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isDir())
-        return {{path, info.completeBaseName()}};
-    QList<Catalogue::TemplateFile> files;
-    const QDir root(path);
-    QDirIterator it(
-        path, {QStringLiteral("*.mlt"), QStringLiteral("*.ast")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        QString label = root.relativeFilePath(file);
-        label.chop(QFileInfo(file).suffix().size() + 1);
-        files.append({file, label});
-    }
-    std::sort(files.begin(), files.end(),
-        [](const Catalogue::TemplateFile &a, const Catalogue::TemplateFile &b) { return a.label < b.label; });
-    return files;
 }
 
 Outcome importPaths(const QString &appDir, const QString &dataFolder, const QStringList &paths)
@@ -124,17 +102,16 @@ Outcome importPaths(const QString &appDir, const QString &dataFolder, const QStr
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path))
             return failed(messages::cannotOpen(path, messages::noSuchFile()), 1);
-        files += templateFiles(path);
+        files += Catalogue::templateFilesIn(path);
     }
-    QStringList added;
-    int skipped = 0;
-    if (const QString err = catalogue.importTemplates(files, &added, &skipped); !err.isEmpty())
-        return failed(err, 1);
+    const Catalogue::TemplateImport done = catalogue.importTemplates(files);
+    if (!done.error.isEmpty())
+        return failed(done.error, 1);
     Outcome o;
     o.handled = true;
-    for (const QString &title : std::as_const(added))
+    for (const QString &title : done.added)
         o.out += title + QLatin1Char('\n');
-    o.err = messages::imported(int(files.size()), int(added.size()), skipped) + QLatin1Char('\n');
+    o.err = messages::imported(int(files.size()), int(done.added.size()), done.skipped) + QLatin1Char('\n');
     return o;
 }
 

@@ -139,6 +139,13 @@ QString imported(int files, int added, int skipped)
     return text;
 }
 
+QString recordsBroken(const QString &path, int line)
+{
+    return QStringLiteral("ファイル「%1」の%2行目が文字絵データの形になっていないため、何も取り込みませんでした。")
+        .arg(path)
+        .arg(line);
+}
+
 QString pageRefused(const QString &path, int page, const QString &why)
 {
     return QStringLiteral("ファイル「%1」の%2ページ目は文字絵として保存できないため、何も取り込みませんでした。\r\n%3")

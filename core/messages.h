@@ -43,6 +43,8 @@ QString notText(const QString &path);
 QString noSuchFile();
 QString imported(int files, int added, int skipped);
 QString pageRefused(const QString &path, int page, const QString &why);
+// A file that starts as records and breaks off.
+QString recordsBroken(const QString &path, int line);
 QString importUnencodable(const QString &path, const QString &encoding, const QString &chars);
 
 } // namespace kurvel::messages

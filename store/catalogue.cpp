@@ -6,8 +6,12 @@
 #include "core/messages.h"
 #include "store/import.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace kurvel {
 namespace {
@@ -350,87 +354,169 @@ QString Catalogue::importFile(const QString &path, bool *appended)
     return {};
 }
 
-QString Catalogue::importTemplates(const QList<TemplateFile> &files, QStringList *added, int *skipped)
+QList<Catalogue::TemplateFile> Catalogue::templateFilesIn(const QString &path)
 {
-    added->clear();
-    *skipped = 0;
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return {{path, info.completeBaseName()}};
+    QList<TemplateFile> files;
+    const QDir root(path);
+    QDirIterator it(path, {QStringLiteral("*.mlt"), QStringLiteral("*.ast"), QStringLiteral("*.txt")}, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString suffix = QFileInfo(file).suffix();
+        // Notes beside the templates are no pictures; only records are.
+        if (suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly) || !f.read(records::MarkerPrefix.size()).startsWith("[MojieName="))
+                continue;
+        }
+        QString label = root.relativeFilePath(file);
+        label.chop(suffix.size() + 1);
+        files.append({file, label});
+    }
+    std::sort(files.begin(), files.end(), [](const TemplateFile &a, const TemplateFile &b) { return a.label < b.label; });
+    return files;
+}
+
+namespace {
+
+// The pictures of one file with the titles they would get, before any is
+// checked against the collection.
+struct Picture {
+    QString title;
+    QString text;
+    bool noLines = false;
+    QString record() const { return noLines ? records::noLinesRecordText(title) : records::recordText(title, text); }
+    // What a lookup of its title gives once it is stored.
+    QString stored() const { return noLines ? QString() : text + CrLf; }
+};
+
+QString picturesOfFile(const Catalogue::TemplateFile &file, QList<Picture> *into)
+{
+    const import::Prepared prepared = import::prepare(file.path);
+    if (!prepared.ok())
+        return prepared.error;
+    // A NUL is no character of any text file, whatever its encoding.
+    if (prepared.text.contains(QChar(u'\0')))
+        return messages::notText(file.path);
+    if (prepared.text.startsWith(records::MarkerPrefix)) {
+        qsizetype badLine = 0;
+        const QList<records::Record> found = records::splitRecords(prepared.text, &badLine);
+        if (badLine > 0)
+            return messages::recordsBroken(file.path, int(badLine));
+        for (const records::Record &r : found)
+            into->append({r.title, r.picture, r.noLines});
+        return {};
+    }
+    const templates::Parsed parsed = templates::parse(prepared.text);
+    QString heading;
+    for (qsizetype n = 0; n < parsed.pages.size(); ++n) {
+        const templates::Page &page = parsed.pages[n];
+        QString picture = page.text;
+        // The line end after the last page is the last line of its picture,
+        // so that the page goes out again as it came in.
+        if (n == parsed.pages.size() - 1 && parsed.finalLineEnd)
+            picture += parsed.lineEnd;
+        if (parsed.lineEnd != CrLf)
+            picture.replace(parsed.lineEnd, CrLf);
+        if (const QString why = recordBreaker(picture); !why.isEmpty())
+            return messages::pageRefused(file.path, int(n + 1), why);
+        QString title;
+        if (parsed.ast) {
+            title = templates::astTitle(file.label, page.name, n + 1);
+        } else {
+            title = file.label;
+            if (templates::isHeading(page))
+                heading = page.text.section(parsed.lineEnd, 0, 0).trimmed();
+            if (!heading.isEmpty())
+                title += QLatin1Char(' ') + heading;
+            title += QStringLiteral(" #%1").arg(n + 1);
+        }
+        title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (title.contains(records::EndMarker))
+            title.replace(records::EndMarker.toString(), QStringLiteral("[END ]"));
+        into->append({title, picture, parsed.bare.contains(n)});
+    }
+    return {};
+}
+
+} // namespace
+
+Catalogue::TemplateImport Catalogue::importTemplates(
+    const QList<TemplateFile> &files, const std::function<bool(qsizetype filesRead)> &goOn)
+{
+    TemplateImport result;
+    const auto cancelled = [&](qsizetype read) {
+        if (!goOn || goOn(read))
+            return false;
+        result = {};
+        result.cancelled = true;
+        return true;
+    };
     QSet<QString> taken;
     for (const QString &t : catalog::indexTitles(m_titleIndexText))
         taken.insert(t);
     QString records;
     QString indexLines;
-    QStringList newTitles;
-    for (const TemplateFile &file : files) {
-        const import::Prepared prepared = import::prepare(file.path);
-        if (!prepared.ok())
-            return prepared.error;
-        // A NUL is no character of any text file, whatever its encoding.
-        if (prepared.text.contains(QChar(u'\0')))
-            return messages::notText(file.path);
-        const templates::Parsed parsed = templates::parse(prepared.text);
-        QString heading;
-        for (qsizetype n = 0; n < parsed.pages.size(); ++n) {
-            const templates::Page &page = parsed.pages[n];
-            QString picture = page.text;
-            if (parsed.lineEnd != CrLf)
-                picture.replace(parsed.lineEnd, CrLf);
-            if (const QString why = recordBreaker(picture); !why.isEmpty())
-                return messages::pageRefused(file.path, int(n + 1), why);
-            QString title = file.label;
-            if (parsed.ast) {
-                title += QLatin1Char(' ') + (page.name.isEmpty() ? QStringLiteral("#%1").arg(n + 1) : page.name);
-            } else {
-                if (templates::isHeading(page))
-                    heading = page.text.section(parsed.lineEnd, 0, 0).trimmed();
-                if (!heading.isEmpty())
-                    title += QLatin1Char(' ') + heading;
-                title += QStringLiteral(" #%1").arg(n + 1);
-            }
-            title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            if (title.contains(records::EndMarker))
-                title.replace(records::EndMarker.toString(), QStringLiteral("[END ]"));
+    QList<Picture> pictures;
+    for (qsizetype f = 0; f < files.size(); ++f) {
+        if (cancelled(f))
+            return result;
+        pictures.clear();
+        if (QString err = picturesOfFile(files[f], &pictures); !err.isEmpty()) {
+            result = {};
+            result.error = std::move(err);
+            return result;
+        }
+        for (Picture &p : pictures) {
             // The same picture under the same title is there already: an
             // import run twice adds nothing the second time.
-            if (taken.contains(title) && mojie(title) == picture + CrLf) {
-                ++*skipped;
+            if (taken.contains(p.title) && mojie(p.title) == p.stored()) {
+                ++result.skipped;
                 continue;
             }
-            const QString base = title;
-            for (int k = 2; taken.contains(title); ++k)
-                title = base + QStringLiteral(" (%1)").arg(k);
-            taken.insert(title);
-            records += records::recordText(title, picture);
-            indexLines += title + CrLf;
-            newTitles << title;
+            const QString base = p.title;
+            for (int k = 2; taken.contains(p.title); ++k)
+                p.title = base + QStringLiteral(" (%1)").arg(k);
+            taken.insert(p.title);
+            records += p.record();
+            indexLines += p.title + CrLf;
+            result.added << p.title;
         }
     }
-    if (newTitles.isEmpty())
-        return {};
+    if (cancelled(files.size()))
+        return result;
+    if (result.added.isEmpty())
+        return result;
     int committed = 0;
     const QString err = fileio::writeTogether(
         {{m_mojieDataPath, records, fileio::Change::Append}, {m_titleIndexPath, indexLines, fileio::Change::Append}},
         &committed);
     if (!err.isEmpty()) {
+        result.added.clear();
+        result.error = err;
         if (committed > 0) {
             import::appendText(m_mojieData, records);
             reindex();
-            return err + CrLf + messages::recordLeftInFile(m_mojieDataPath);
+            result.error += CrLf + messages::recordLeftInFile(m_mojieDataPath);
         }
-        return err;
+        return result;
     }
     import::appendText(m_mojieData, records);
     import::appendText(m_titleIndexText, indexLines);
     reindex();
-    *added = newTitles;
-    return {};
+    return result;
 }
 
-QList<templates::Page> Catalogue::pagesOf(const QString &records, const QStringList &titles, QStringList *missing)
+QString Catalogue::templateOf(const QString &records, const QStringList &titles, bool ast, QStringList *missing)
 {
     records::MarkerIndex index;
     index.rebuild(records);
-    QList<templates::Page> pages;
-    pages.reserve(titles.size());
+    templates::Parsed out;
+    out.ast = ast;
+    out.pages.reserve(titles.size());
     for (const QString &title : titles) {
         const records::Span span = index.lookup(title);
         if (!span.found) {
@@ -438,13 +524,16 @@ QList<templates::Page> Catalogue::pagesOf(const QString &records, const QStringL
             continue;
         }
         // A record's picture ends with the line end before "[END]"; a page
-        // holds its lines without one after the last.
+        // holds its lines without one after the last. A record of no lines
+        // is a page of none.
         QString text = records::bodyOf(records, span);
-        if (text.endsWith(CrLf))
+        if (text.isEmpty())
+            out.bare << out.pages.size();
+        else if (text.endsWith(CrLf))
             text.chop(2);
-        pages.append({title, text});
+        out.pages.append({ast ? templates::astNameOf(title) : QString(), text});
     }
-    return pages;
+    return templates::write(out);
 }
 
 } // namespace kurvel

@@ -88,23 +88,37 @@ public:
     QString importFile(const QString &path, bool *appended);
 
     // The pictures of the titles in a record text, in the titles' order, as
-    // template pages named by their titles. missing receives each title
-    // that has no record; the pages are then incomplete.
-    static QList<templates::Page> pagesOf(const QString &records, const QStringList &titles, QStringList *missing);
+    // an MLT or AST file's text; AST pages are named by astNameOf(title).
+    // missing receives each title that has no record; the text then lacks it.
+    static QString templateOf(const QString &records, const QStringList &titles, bool ast, QStringList *missing);
 
-    // A template file to import and the name its pictures' titles start with
-    // (its path below the chosen folder, without the extension).
+    // A file to import and the name its pictures' titles start with (its
+    // path below the chosen folder, without the extension).
     struct TemplateFile {
         QString path;
         QString label;
     };
-    // Appends every page of the files to the collection as a picture, with
-    // its index line, all or nothing. A page's title is its label, then the
-    // AST page's name, or the nearest heading above it and the page number;
-    // titles already in use get " (2)", " (3)" ... A page whose title and
-    // picture are both in the collection already is skipped and counted.
-    // added receives the new titles in order.
-    QString importTemplates(const QList<TemplateFile> &files, QStringList *added, int *skipped);
+    // The files of a path to import: the file itself, or below the folder
+    // every MLT and AST file and every text file of records, in the order of
+    // their paths.
+    static QList<TemplateFile> templateFilesIn(const QString &path);
+
+    struct TemplateImport {
+        QStringList added; // the new titles, in order
+        int skipped = 0; // pictures already there under their title
+        bool cancelled = false;
+        QString error;
+    };
+    // Appends every page of the MLT and AST files and every record of the
+    // record files to the collection as a picture, with its index line, all
+    // or nothing. A page's title is its label, then the AST page's name, or
+    // the nearest heading above it and the page number; a record keeps its
+    // title. Titles already in use get " (2)", " (3)" ... A picture already
+    // in the collection under its title is skipped and counted. goOn hears
+    // how many files are read before each next one and before the write;
+    // when it answers false, nothing is written.
+    TemplateImport importTemplates(
+        const QList<TemplateFile> &files, const std::function<bool(qsizetype filesRead)> &goOn = {});
 
     // ---- State ----------------------------------------------------------
 

@@ -256,4 +256,48 @@ QString recordText(const QString &title, const QString &picture)
     return text;
 }
 
+QString noLinesRecordText(const QString &title)
+{
+    return MarkerPrefix + title + u"]\r\n" + EndMarker + u"\r\n";
+}
+
+QList<Record> splitRecords(QStringView text, qsizetype *badLine)
+{
+    *badLine = 0;
+    QList<Record> found;
+    bool inside = false;
+    QStringList lines;
+    qsizetype number = 0;
+    for (const QStringView line : text.split(u"\r\n")) {
+        ++number;
+        if (!inside) {
+            if (line.isEmpty())
+                continue;
+            if (!line.startsWith(MarkerPrefix) || !line.endsWith(u']') || line.size() <= MarkerPrefix.size() + 1) {
+                *badLine = number;
+                return found;
+            }
+            found.append({titleOfMarkerLine(line), {}});
+            inside = true;
+            continue;
+        }
+        if (line == EndMarker) {
+            found.last().picture = lines.join(QStringLiteral("\r\n"));
+            found.last().noLines = lines.isEmpty();
+            lines.clear();
+            inside = false;
+            continue;
+        }
+        // The lookup rule would end or start a record here.
+        if (line.contains(EndMarker) || line.startsWith(MarkerPrefix)) {
+            *badLine = number;
+            return found;
+        }
+        lines.append(line.toString());
+    }
+    if (inside)
+        *badLine = number;
+    return found;
+}
+
 } // namespace kurvel::records

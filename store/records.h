@@ -96,7 +96,23 @@ int removeRecord(QString &buffer, const Span &span);
 // Removes the first count lines that are exactly the title (with their CR LF).
 void removeIndexLines(QString &indexText, QStringView title, int count);
 
+// A file of records as this program writes them: each marker line, the
+// picture's lines (joined by CR LF) and a line "[END]", with nothing but
+// empty lines between records.
+struct Record {
+    QString title;
+    QString picture;
+    bool noLines = false; // "[END]" right after the marker line: not even an empty line
+};
+// The records in file order; badLine receives the 1-based number of the
+// first line that is not part of one (or where the text ends inside one),
+// 0 when all of it is.
+QList<Record> splitRecords(QStringView text, qsizetype *badLine);
+
 // The text one new record appends: marker line, picture, "[END]", each with CR LF.
 QString recordText(const QString &title, const QString &picture);
+// A record of no lines at all, the marker line followed by "[END]": how a
+// template page without even an empty line is kept apart from a page of one.
+QString noLinesRecordText(const QString &title);
 
 } // namespace kurvel::records

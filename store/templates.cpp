@@ -178,4 +178,23 @@ bool isHeading(const Page &page)
     return 2 * wordy > visible;
 }
 
+QString astTitle(const QString &label, const QString &name, qsizetype pageNumber)
+{
+    QString title = label;
+    title.replace(QStringLiteral(" ["), QStringLiteral(" ［"));
+    title += QStringLiteral(" [") + name + QLatin1Char(']');
+    if (name.isEmpty())
+        title += QStringLiteral(" #%1").arg(pageNumber);
+    return title;
+}
+
+QString astNameOf(const QString &title)
+{
+    const qsizetype open = title.indexOf(QStringLiteral(" ["));
+    const qsizetype close = title.lastIndexOf(QLatin1Char(']'));
+    if (open < 0 || close < open + 2)
+        return title;
+    return title.sliced(open + 2, close - open - 2);
+}
+
 } // namespace kurvel::templates

@@ -60,4 +60,13 @@ QString writeAst(const QList<Page> &pages);
 inline constexpr qsizetype MaxHeadingLength = 30;
 bool isHeading(const Page &page);
 
+// The title of an AST page: the file's label, then the page's name in
+// brackets, and for a page without a name its number, so that an export gives
+// each page its name back. " [" in the label becomes " ［": the first " ["
+// of a title opens the name.
+QString astTitle(const QString &label, const QString &name, qsizetype pageNumber);
+// The name an AST export gives a picture: what astTitle put in brackets, or
+// for any other title the whole title.
+QString astNameOf(const QString &title);
+
 } // namespace kurvel::templates

@@ -53,8 +53,8 @@ grep -q '2枚' "$work/err" || fail "export did not say what it wrote: $(cat "$wo
 rm -f "$work/titles" "$work/two.mlt"
 
 # The template files of the corpus into an empty data folder: every page a
-# new title, printed in order; a second run adds nothing; the titles of an
-# MLT file without a final line end export back to its very bytes.
+# new title, printed in order; a second run adds nothing; the titles of each
+# file export back to its very bytes.
 corpus="$(dirname "$data")/../shared/corpus/mlt"
 if [ -d "$corpus" ]; then
     mkdir "$work/lib"
@@ -67,12 +67,32 @@ if [ -d "$corpus" ]; then
     [ "$(wc -l <"$work/lib/mojiname.txt")" -eq "$count" ] || fail "the index does not list every new title"
     run --data "$work/lib" import "$corpus" || fail "a second import exited with $?"
     [ ! -s "$work/out" ] || fail "a second import added: $(head -3 "$work/out")"
-    file=$(find "$corpus" -name '物部愛子.mlt')
-    label=${file#"$corpus"/}
-    grep -F "${label%.mlt} " "$work/titles" >"$work/one"
-    run --data "$work/lib" export --format mlt --titles "$work/one" "$work/one.mlt" || fail "export exited with $?"
-    cmp -s "$work/one.mlt" "$file" || fail "$label did not come back byte for byte"
-    rm -rf "$work/lib" "$work/titles" "$work/one" "$work/one.mlt"
+    # Each file's titles start with its path below the folder.
+    while IFS= read -r -d '' file; do
+        label=${file#"$corpus"/}
+        format=${label##*.}
+        awk -v p="${label%.*} " 'index($0, p) == 1' "$work/titles" >"$work/one"
+        [ -s "$work/one" ] || fail "no titles printed for $label"
+        run --data "$work/lib" export --format "$format" --titles "$work/one" "$work/one.$format" \
+            || fail "export of $label exited with $?: $(cat "$work/err")"
+        cmp -s "$work/one.$format" "$file" || fail "$label did not come back byte for byte"
+        rm -f "$work/one.$format"
+    done < <(find "$corpus" \( -name '*.mlt' -o -name '*.ast' \) -print0)
+
+    # A run that fails writes nothing and says why, with exit status 1.
+    before=$(cat "$work/lib"/*.txt | md5sum)
+    printf 'a\r\n[SPLIT]\r\nb[END]' >"$work/bad.mlt"
+    status=0
+    run --data "$work/lib" import "$corpus" "$work/bad.mlt" || status=$?
+    [ "$status" -eq 1 ] || fail "an import with a page it cannot keep exited with $status, not 1"
+    grep -q 'bad.mlt' "$work/err" || fail "the failed import does not name the file: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "the failed import printed titles"
+    status=0
+    run --data "$work/lib" import "$work/nothing-here" || status=$?
+    [ "$status" -eq 1 ] || fail "an import of nothing exited with $status, not 1"
+    grep -q 'nothing-here' "$work/err" || fail "the missing path is not named: $(cat "$work/err")"
+    [ "$(cat "$work/lib"/*.txt | md5sum)" = "$before" ] || fail "a failed import changed the data folder"
+    rm -rf "$work/lib" "$work/titles" "$work/one" "$work/bad.mlt"
 fi
 
 # Nothing was written anywhere the program keeps things.

@@ -7,6 +7,7 @@
 #include "testsupport_core.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -89,6 +90,10 @@ private slots:
 
     void importTemplates_data();
     void importTemplates();
+    void templateVariantsComeBack_data();
+    void templateVariantsComeBack();
+    void templatesComeBackAsTheyWere_data();
+    void templatesComeBackAsTheyWere();
     void importFile_data();
     void importFile();
 
@@ -523,37 +528,46 @@ void TestCatalogue::rebuildIndex()
 void TestCatalogue::importTemplates_data()
 {
     QTest::addColumn<QByteArray>("file"); // imported twice when twice is set
-    QTest::addColumn<bool>("twice");
-    QTest::addColumn<QStringList>("titles"); // added by the (last) run
+    QTest::addColumn<QString>("how"); // "twice", "cancel", "folder" (a folder where the file should be)
+    QTest::addColumn<QStringList>("titles"); // added by the (last) run after 前.mlt's
     QTest::addColumn<int>("skipped");
     QTest::addColumn<QString>("error"); // a part of it; empty: none
 
     const QByteArray mlt = sjis(u"【猫】\r\n[SPLIT]\r\n(=ﾟωﾟ)ﾉ\r\n[SPLIT]\r\n  ∧＿∧\r\n （ΦωΦ）"_s);
     QTest::newRow("MLT: heading and page number")
-        << mlt << false << QStringList {u"絵/猫 【猫】 #1"_s, u"絵/猫 【猫】 #2"_s, u"絵/猫 【猫】 #3"_s} << 0
+        << mlt << "" << QStringList {u"絵/猫 【猫】 #1"_s, u"絵/猫 【猫】 #2"_s, u"絵/猫 【猫】 #3"_s} << 0
         << QString();
-    QTest::newRow("MLT without a heading") << sjis(u"(ﾟωﾟ)\r\n[SPLIT]\r\n∧∧"_s) << false
+    QTest::newRow("MLT without a heading") << sjis(u"(ﾟωﾟ)\r\n[SPLIT]\r\n∧∧"_s) << ""
                                            << QStringList {u"絵/猫 #1 (2)"_s, u"絵/猫 #2"_s} << 0 << QString();
-    QTest::newRow("AST: page names, an empty one numbered")
-        << sjis(u"[AA][白猫]\r\nΦ\r\n[AA][]\r\nω"_s) << false << QStringList {u"絵/猫 白猫"_s, u"絵/猫 #2"_s} << 0
-        << QString();
-    QTest::newRow("the same file twice: nothing doubled") << mlt << true << QStringList {} << 3 << QString();
+    QTest::newRow("AST: page names in brackets, an empty one numbered")
+        << sjis(u"[AA][白猫]\r\nΦ\r\n[AA][]\r\nω"_s) << ""
+        << QStringList {u"絵/猫 [白猫]"_s, u"絵/猫 [] #2"_s} << 0 << QString();
+    QTest::newRow("the same file twice: nothing doubled") << mlt << "twice" << QStringList {} << 4 << QString();
     QTest::newRow("title in use with another picture: numbered")
-        << sjis(u"(´・ω・｀)"_s) << false << QStringList {u"絵/猫 #1 (2)"_s} << 0 << QString();
+        << sjis(u"(´・ω・｀)"_s) << "" << QStringList {u"絵/猫 #1 (2)"_s} << 0 << QString();
     QTest::newRow("UTF-16 with a byte order mark")
         << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(u"(ﾟωﾟ)\r\n[SPLIT]\r\n∧∧"_s))
-        << false << QStringList {u"絵/猫 #1 (2)"_s, u"絵/猫 #2"_s} << 0 << QString();
+        << "" << QStringList {u"絵/猫 #1 (2)"_s, u"絵/猫 #2"_s} << 0 << QString();
+    QTest::newRow("records keep their titles")
+        << sjis(record(u"鳥"_s, u"ﾋﾟﾖ\r\n"_s) + record(u"絵/猫 #1"_s, u"別の猫\r\n"_s)) << ""
+        << QStringList {u"鳥"_s, u"絵/猫 #1 (2)"_s} << 0 << QString();
+    QTest::newRow("records without their end: nothing written")
+        << sjis(record(u"鳥"_s, u"ﾋﾟﾖ\r\n"_s) + u"[MojieName=犬]\r\nU・ｪ・U\r\n"_s) << "" << QStringList {} << 0
+        << u"6行目"_s;
     QTest::newRow("a page with [END]: nothing written")
-        << sjis(u"a\r\n[SPLIT]\r\nb[END]"_s) << false << QStringList {} << 0 << u"2ページ目"_s;
+        << sjis(u"a\r\n[SPLIT]\r\nb[END]"_s) << "" << QStringList {} << 0 << u"2ページ目"_s;
     QTest::newRow("a page starting a record: nothing written")
-        << sjis(u"[MojieName=偽]\r\nb"_s) << false << QStringList {} << 0 << u"1ページ目"_s;
-    QTest::newRow("not text") << QByteArray("MLT\0\x01\x02", 6) << false << QStringList {} << 0 << u"テキスト"_s;
+        << sjis(u"a\r\n[MojieName=偽]\r\nb"_s) << "" << QStringList {} << 0 << u"1ページ目"_s;
+    QTest::newRow("not text") << QByteArray("MLT\0\x01\x02", 6) << "" << QStringList {} << 0 << u"テキスト"_s;
+    QTest::newRow("unreadable: nothing written") << mlt << "folder" << QStringList {} << 0 << u"開けませんでした"_s;
+    QTest::newRow("cancelled after the first file: nothing written")
+        << mlt << "cancel" << QStringList {} << 0 << QString();
 }
 
 void TestCatalogue::importTemplates()
 {
     QFETCH(QByteArray, file);
-    QFETCH(bool, twice);
+    QFETCH(QString, how);
     QFETCH(QStringList, titles);
     QFETCH(int, skipped);
     QFETCH(QString, error);
@@ -562,23 +576,39 @@ void TestCatalogue::importTemplates()
     const QByteArray beforeIndex = index({u"絵/猫 #1"_s});
     writeData(before, beforeIndex, QByteArray());
     QVERIFY(loaded().ok());
+    // A good file goes first, so a failure shows that the run is all or nothing.
+    const QString first = m_dir->filePath(u"前.mlt"_s);
+    writeBytes(first, sjis(u"(*ﾟーﾟ)"_s));
     const QString path = m_dir->filePath(u"in.mlt"_s);
-    writeBytes(path, file);
-    QStringList added;
-    int skippedNow = -1;
-    QString err;
-    for (int run = 0; run < (twice ? 2 : 1); ++run)
-        err = m_cat->importTemplates({{path, u"絵/猫"_s}}, &added, &skippedNow);
-    QCOMPARE(added, titles);
-    QCOMPARE(skippedNow, skipped);
+    if (how == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else
+        writeBytes(path, file);
+    const QList<Catalogue::TemplateFile> files = {{first, u"前"_s}, {path, u"絵/猫"_s}};
+    QList<qsizetype> heard;
+    const auto goOn = [&](qsizetype read) {
+        heard << read;
+        return how != QLatin1String("cancel") || read < 1;
+    };
+    Catalogue::TemplateImport done;
+    for (int run = 0; run < (how == QLatin1String("twice") ? 2 : 1); ++run)
+        done = m_cat->importTemplates(files, goOn);
     QCOMPARE(memoryAgrees(), QString());
-    if (!error.isEmpty()) {
-        QVERIFY2(err.contains(error) && err.contains(path), qPrintable(err));
+    if (!error.isEmpty() || how == QLatin1String("cancel")) {
+        QVERIFY2(done.error.contains(error) && done.error.contains(error.isEmpty() ? QString() : path),
+            qPrintable(done.error));
+        QCOMPARE(done.cancelled, how == QLatin1String("cancel"));
+        QCOMPARE(done.added, QStringList());
         QCOMPARE(readBytes(data(u"mojidata.txt"_s)), before);
         QCOMPARE(readBytes(data(u"mojiname.txt"_s)), beforeIndex);
         return;
     }
-    QCOMPARE(err, QString());
+    QCOMPARE(done.error, QString());
+    QVERIFY(!done.cancelled);
+    QCOMPARE(heard.mid(heard.size() - 3), (QList<qsizetype> {0, 1, 2}));
+    const QStringList expected = how == QLatin1String("twice") ? titles : QStringList {u"前 #1"_s} + titles;
+    QCOMPARE(done.added, expected);
+    QCOMPARE(done.skipped, skipped);
     // Each new title finds its page again, and the index lists it once.
     const QStringList listed = catalog::indexTitles(m_cat->titleIndexText());
     for (const QString &t : std::as_const(titles)) {
@@ -586,6 +616,83 @@ void TestCatalogue::importTemplates()
         QCOMPARE(listed.count(t), 1);
     }
     QCOMPARE(m_cat->mojie(u"絵/猫 #1"_s).value_or(QString()), u"前からある\r\n"_s);
+}
+
+// The forms files take in the wild, through the collection and out again.
+void TestCatalogue::templateVariantsComeBack_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("exported"); // empty: the file itself
+    QTest::newRow("MLT") << u"a\r\n[SPLIT]\r\nb"_s << QString();
+    QTest::newRow("MLT with a final line end") << u"a\r\n[SPLIT]\r\nb\r\n"_s << QString();
+    QTest::newRow("MLT ending with a separator") << u"a\r\n[SPLIT]"_s << QString();
+    QTest::newRow("MLT starting with a separator") << u"[SPLIT]\r\na"_s << QString();
+    QTest::newRow("two separators in a row") << u"a\r\n[SPLIT]\r\n[SPLIT]\r\nb"_s << QString();
+    QTest::newRow("a page of one empty line") << u"a\r\n[SPLIT]\r\n\r\n[SPLIT]\r\nb"_s << QString();
+    QTest::newRow("a page ending with empty lines") << u"a\r\n\r\n\r\n[SPLIT]\r\nb"_s << QString();
+    QTest::newRow("LF only: out with CR LF") << u"a\n[SPLIT]\nb\n"_s << u"a\r\n[SPLIT]\r\nb\r\n"_s;
+    QTest::newRow("AST") << u"[AA][一]\r\na\r\n[AA][二]\r\nb"_s << QString();
+    QTest::newRow("AST with a final line end") << u"[AA][一]\r\na\r\n[AA][二]\r\nb\r\n"_s << QString();
+    QTest::newRow("AST: names empty, alike, with brackets and spaces")
+        << u"[AA][]\r\na\r\n[AA][x]\r\nb\r\n[AA][x]\r\nc\r\n[AA][ [y] z]\r\nd"_s << QString();
+    QTest::newRow("AST: a page without a line") << u"[AA][]\r\n[AA][二]\r\nb"_s << QString();
+}
+
+void TestCatalogue::templateVariantsComeBack()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, exported);
+    writeData(QByteArray(), QByteArray(), QByteArray());
+    QVERIFY(loaded().ok());
+    const bool ast = file.startsWith(u"[AA]"_s);
+    const QString path = m_dir->filePath(ast ? u"x [y].ast"_s : u"x [y].mlt"_s);
+    writeBytes(path, sjis(file));
+    const Catalogue::TemplateImport done = m_cat->importTemplates(Catalogue::templateFilesIn(path));
+    QCOMPARE(done.error, QString());
+    QCOMPARE(memoryAgrees(), QString());
+    QStringList missing;
+    QCOMPARE(Catalogue::templateOf(m_cat->mojieData(), done.added, ast, &missing),
+        exported.isEmpty() ? file : exported);
+    QCOMPARE(missing, QStringList());
+}
+
+// Every real template file goes into an empty collection and out again, from
+// its printed titles, as the very bytes it was.
+void TestCatalogue::templatesComeBackAsTheyWere_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString root = corpusDir() + u"/mlt"_s;
+    QDirIterator it(root, {u"*.mlt"_s, u"*.ast"_s}, QDir::Files, QDirIterator::Subdirectories);
+    int found = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QTest::newRow(qPrintable(QDir(root).relativeFilePath(path))) << path;
+        ++found;
+    }
+    QVERIFY2(found > 0, qPrintable(u"no template files in "_s + root));
+}
+
+void TestCatalogue::templatesComeBackAsTheyWere()
+{
+    QFETCH(QString, path);
+    writeData(QByteArray(), QByteArray(), QByteArray());
+    QVERIFY(loaded().ok());
+    const Catalogue::TemplateImport done = m_cat->importTemplates(Catalogue::templateFilesIn(path));
+    QCOMPARE(done.error, QString());
+    QVERIFY(!done.added.isEmpty());
+    QCOMPARE(memoryAgrees(), QString());
+    QStringList missing;
+    const bool ast = path.endsWith(u".ast"_s);
+    const QString text = Catalogue::templateOf(m_cat->mojieData(), done.added, ast, &missing);
+    QCOMPARE(missing, QStringList());
+    const QByteArray original = readBytes(path);
+    const QByteArray back = sjis(text);
+    if (back != original) {
+        qsizetype at = 0;
+        while (at < back.size() && at < original.size() && back[at] == original[at])
+            ++at;
+        QFAIL(qPrintable(u"differs at byte %1 of %2 (written %3)"_s.arg(at).arg(original.size()).arg(back.size())));
+    }
 }
 
 void TestCatalogue::importFile_data()
