@@ -77,14 +77,12 @@ Outcome exportTitles(const QString &dataFolder, const QString &format, const QSt
     QStringList missing;
     const QString text = Catalogue::templateOf(collection.text, titles, format == QLatin1String("ast"), &missing);
     if (!missing.isEmpty())
-        return failed(QStringLiteral("文字絵データにないタイトルがあるため、書き出しませんでした: ")
-                + missing.join(QStringLiteral("、")),
-            1);
+        return failed(messages::titlesMissing(missing), 1);
     if (const QString err = fileio::rewrite(out, text); !err.isEmpty())
         return failed(err, 1);
     Outcome o;
     o.handled = true;
-    o.err = QStringLiteral("%1枚の文字絵を「%2」に書き出しました。\n").arg(titles.size()).arg(out);
+    o.err = messages::exported(titles.size(), out) + QLatin1Char('\n');
     return o;
 }
 

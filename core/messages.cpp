@@ -139,6 +139,37 @@ QString imported(int files, int added, int skipped)
     return text;
 }
 
+QString importCancelled()
+{
+    return QStringLiteral("取り込みをキャンセルしました。文字絵データは変わっていません。");
+}
+
+QString importing(qsizetype done, qsizetype total)
+{
+    return QStringLiteral("ファイルを読み込んでいます... (%1/%2)").arg(done).arg(total);
+}
+
+QString nothingToImport(const QString &folder)
+{
+    return QStringLiteral("フォルダ「%1」には、取り込めるファイル（MLT、AST、文字絵データ）がありません。").arg(folder);
+}
+
+QString nothingToExport()
+{
+    return QStringLiteral("書き出す文字絵がありません。");
+}
+
+QString exported(qsizetype pictures, const QString &path)
+{
+    return QStringLiteral("%1枚の文字絵を「%2」に書き出しました。").arg(pictures).arg(path);
+}
+
+QString titlesMissing(const QStringList &titles)
+{
+    return QStringLiteral("文字絵データにないタイトルがあるため、書き出しませんでした: ")
+        + titles.join(QStringLiteral("、"));
+}
+
 QString recordsBroken(const QString &path, int line)
 {
     return QStringLiteral("ファイル「%1」の%2行目が文字絵データの形になっていないため、何も取り込みませんでした。")

@@ -43,6 +43,12 @@ QString notText(const QString &path);
 QString noSuchFile();
 QString imported(int files, int added, int skipped);
 QString pageRefused(const QString &path, int page, const QString &why);
+QString importCancelled();
+QString importing(qsizetype done, qsizetype total);
+QString nothingToImport(const QString &folder);
+QString nothingToExport();
+QString exported(qsizetype pictures, const QString &path);
+QString titlesMissing(const QStringList &titles);
 // A file that starts as records and breaks off.
 QString recordsBroken(const QString &path, int line);
 QString importUnencodable(const QString &path, const QString &encoding, const QString &chars);

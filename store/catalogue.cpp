@@ -376,7 +376,8 @@ QList<Catalogue::TemplateFile> Catalogue::templateFilesIn(const QString &path)
         label.chop(suffix.size() + 1);
         files.append({file, label});
     }
-    std::sort(files.begin(), files.end(), [](const TemplateFile &a, const TemplateFile &b) { return a.label < b.label; });
+    std::sort(
+        files.begin(), files.end(), [](const TemplateFile &a, const TemplateFile &b) { return a.label < b.label; });
     return files;
 }
 
@@ -508,6 +509,15 @@ Catalogue::TemplateImport Catalogue::importTemplates(
     import::appendText(m_titleIndexText, indexLines);
     reindex();
     return result;
+}
+
+QString Catalogue::exportTemplate(const QStringList &titles, bool fromFavourites, bool ast, const QString &out) const
+{
+    QStringList missing;
+    const QString text = templateOf(fromFavourites ? m_favData : m_mojieData, titles, ast, &missing);
+    if (!missing.isEmpty())
+        return messages::titlesMissing(missing);
+    return fileio::rewrite(out, text);
 }
 
 QString Catalogue::templateOf(const QString &records, const QStringList &titles, bool ast, QStringList *missing)

@@ -120,6 +120,11 @@ public:
     TemplateImport importTemplates(
         const QList<TemplateFile> &files, const std::function<bool(qsizetype filesRead)> &goOn = {});
 
+    // Writes the pictures of the titles, from the collection or the
+    // favourites, to an MLT or AST file (by templateOf); all of them or,
+    // when a title has no record, nothing.
+    QString exportTemplate(const QStringList &titles, bool fromFavourites, bool ast, const QString &out) const;
+
     // ---- State ----------------------------------------------------------
 
     const QString &mojieData() const { return m_mojieData; }

@@ -537,11 +537,11 @@ void TestCatalogue::importTemplates_data()
     QTest::newRow("MLT: heading and page number")
         << mlt << "" << QStringList {u"絵/猫 【猫】 #1"_s, u"絵/猫 【猫】 #2"_s, u"絵/猫 【猫】 #3"_s} << 0
         << QString();
-    QTest::newRow("MLT without a heading") << sjis(u"(ﾟωﾟ)\r\n[SPLIT]\r\n∧∧"_s) << ""
-                                           << QStringList {u"絵/猫 #1 (2)"_s, u"絵/猫 #2"_s} << 0 << QString();
+    QTest::newRow("MLT without a heading")
+        << sjis(u"(ﾟωﾟ)\r\n[SPLIT]\r\n∧∧"_s) << "" << QStringList {u"絵/猫 #1 (2)"_s, u"絵/猫 #2"_s} << 0 << QString();
     QTest::newRow("AST: page names in brackets, an empty one numbered")
-        << sjis(u"[AA][白猫]\r\nΦ\r\n[AA][]\r\nω"_s) << ""
-        << QStringList {u"絵/猫 [白猫]"_s, u"絵/猫 [] #2"_s} << 0 << QString();
+        << sjis(u"[AA][白猫]\r\nΦ\r\n[AA][]\r\nω"_s) << "" << QStringList {u"絵/猫 [白猫]"_s, u"絵/猫 [] #2"_s} << 0
+        << QString();
     QTest::newRow("the same file twice: nothing doubled") << mlt << "twice" << QStringList {} << 4 << QString();
     QTest::newRow("title in use with another picture: numbered")
         << sjis(u"(´・ω・｀)"_s) << "" << QStringList {u"絵/猫 #1 (2)"_s} << 0 << QString();
@@ -651,8 +651,8 @@ void TestCatalogue::templateVariantsComeBack()
     QCOMPARE(done.error, QString());
     QCOMPARE(memoryAgrees(), QString());
     QStringList missing;
-    QCOMPARE(Catalogue::templateOf(m_cat->mojieData(), done.added, ast, &missing),
-        exported.isEmpty() ? file : exported);
+    QCOMPARE(
+        Catalogue::templateOf(m_cat->mojieData(), done.added, ast, &missing), exported.isEmpty() ? file : exported);
     QCOMPARE(missing, QStringList());
 }
 

@@ -2,6 +2,7 @@
 // main window: title index rebuild, deletion and import.
 #include "core/aplMain.h"
 #include "core/codec.h"
+#include "store/records.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
 #include "ui/frmSave.h"
@@ -110,6 +111,11 @@ private slots:
     void importCancelled();
     void importThenNewRecordStartsOnNewLine();
     void importDialogFiltersAndFolder();
+    void importTemplates_data();
+    void importTemplates();
+    void importRealTemplateFolder();
+    void exportTemplates_data();
+    void exportTemplates();
 
 private:
     std::unique_ptr<test::Sandbox> m_box;
@@ -791,10 +797,13 @@ void TestDataCommands::importDialogFiltersAndFolder()
     w->mnuAppend_Click();
     platform::script::begin();
     QVERIFY(cancelled.found);
-    QCOMPARE(
-        cancelled.shown, (QStringList {QStringLiteral("テキストファイル(*.TXT)"), QStringLiteral("全てのﾌｧｲﾙ(*.*)")}));
+    QCOMPARE(cancelled.shown,
+        (QStringList {QStringLiteral("テキストファイル(*.TXT)"), QStringLiteral("テンプレート(*.mlt;*.ast)"),
+            QStringLiteral("全てのﾌｧｲﾙ(*.*)")}));
     QCOMPARE(cancelled.filters,
-        (QStringList {QStringLiteral("テキストファイル(*.TXT) (*.TXT *.txt)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")}));
+        (QStringList {QStringLiteral("テキストファイル(*.TXT) (*.TXT *.txt)"),
+            QStringLiteral("テンプレート(*.mlt;*.ast) (*.mlt *.ast *.MLT *.AST)"),
+            QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")}));
     QCOMPARE(cancelled.selected, QStringLiteral("テキストファイル(*.TXT)"));
     QCOMPARE(cancelled.directory, start);
     QCOMPARE(cancelled.mode, QFileDialog::ExistingFile);
@@ -818,6 +827,144 @@ void TestDataCommands::importDialogFiltersAndFolder()
     w->mnuAppend_Click();
     platform::script::begin();
     QCOMPARE(again.directory, start + QStringLiteral("/in"));
+}
+
+// ---- Template files -------------------------------------------------------
+
+void TestDataCommands::importTemplates_data()
+{
+    QTest::addColumn<QString>("how"); // "folder", "file", "twice", "cancel", "not text"
+    QTest::addColumn<QStringList>("added"); // titles the lists gain
+    QTest::addColumn<QString>("said"); // a part of the last message
+    QTest::newRow("a folder: every page, filed by the words of its path")
+        << "folder" << QStringList {u"猫/黒 #1"_s, u"猫/黒 #2"_s, u"犬 [柴]"_s} << u"3枚"_s;
+    QTest::newRow("one template file from the file dialog")
+        << "file" << QStringList {u"黒 #1"_s, u"黒 #2"_s} << u"2枚"_s;
+    QTest::newRow("the same folder twice: nothing doubled, and said")
+        << "twice" << QStringList {u"猫/黒 #1"_s, u"猫/黒 #2"_s, u"犬 [柴]"_s} << u"3枚は同じタイトル"_s;
+    QTest::newRow("cancelled part-way: nothing changed") << "cancel" << QStringList {} << u"キャンセル"_s;
+    QTest::newRow("a file that is not text: named, nothing changed")
+        << "not text" << QStringList {} << u"犬.ast」はテキストではない"_s;
+}
+
+void TestDataCommands::importTemplates()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, added);
+    QFETCH(QString, said);
+    const QByteArray base = recordBytes(u"neko inu"_s);
+    const QByteArray index = indexBytes({u"猫"_s, u"犬"_s});
+    frmMain *w = open(base, index, QByteArray());
+    const QString folder = m_box->dataDir() + u"/../集"_s;
+    QVERIFY(QDir().mkpath(folder + u"/猫"_s));
+    writeBytes(folder + u"/猫/黒.mlt"_s, sjis(u"(=ﾟωﾟ)ﾉ\r\n[SPLIT]\r\n  ∧＿∧\r\n （ΦωΦ）"_s));
+    if (how == QLatin1String("not text"))
+        writeBytes(folder + u"/犬.ast"_s, QByteArray("[AA][\0\x01]", 8));
+    else
+        writeBytes(folder + u"/犬.ast"_s, sjis(u"[AA][柴]\r\nU・ｪ・U"_s));
+    writeBytes(folder + u"/読んでね.txt"_s, sjis(u"テンプレート集です。"_s)); // no records: left alone
+    const QStringList before = itemTexts(w->lstDorsel);
+
+    if (how == QLatin1String("file")) {
+        platform::script::fileName(folder + u"/猫/黒.mlt"_s);
+        w->mnuAppend_Click();
+    } else {
+        if (how == QLatin1String("twice")) {
+            platform::script::directory(folder);
+            w->mnuAppendFolder_Click();
+        }
+        if (how == QLatin1String("cancel"))
+            platform::script::cancelProgressAt(1);
+        platform::script::directory(folder);
+        // The window goes on answering while the files are read.
+        bool answered = false;
+        QTimer::singleShot(0, w, [&answered] { answered = true; });
+        w->mnuAppendFolder_Click();
+        QVERIFY(answered);
+    }
+
+    const QList<platform::Message> messages = platform::script::takeMessages();
+    QVERIFY(!messages.isEmpty());
+    QVERIFY2(messages.last().text.contains(said), qPrintable(messageList(messages)));
+    QStringList expected = before + added;
+    expected.sort();
+    QStringList listed = itemTexts(w->lstDorsel);
+    listed.sort();
+    QCOMPARE(listed, expected);
+    if (added.isEmpty()) {
+        QCOMPARE(readBytes(m_box->path(u"mojidata.txt"_s)), base);
+        QCOMPARE(readBytes(m_box->path(u"mojiname.txt"_s)), index);
+        return;
+    }
+    // Filed by the words of the path, and each shows its page.
+    if (how != QLatin1String("file"))
+        QCOMPARE(filedUnder(w->tvwDorsel, u"猫/黒 #2"_s), QStringList {u"NEKO"_s});
+    w->sstView->setCurrentIndex(1);
+    w->lstDorsel->setCurrentRow(itemTexts(w->lstDorsel).indexOf(added.at(1)));
+    QCOMPARE(w->previewText(), u"  ∧＿∧\r\n （ΦωΦ）\r\n"_s);
+}
+
+// The real template folder through the window: every page listed and in the
+// tree, each showing what the command line prints for it.
+void TestDataCommands::importRealTemplateFolder()
+{
+    frmMain *w = open(QByteArray(), QByteArray(), QByteArray());
+    const QString folder = corpusDir() + u"/mlt"_s;
+    platform::script::directory(folder);
+    w->mnuAppendFolder_Click();
+    const QString said = messageList(platform::script::takeMessages());
+    QVERIFY2(said.contains(u"18個のファイルから"_s), qPrintable(said));
+    const QStringList titles = records::markerTitles(w->MojieData);
+    QCOMPARE(titles.size(), 578 + 261);
+    QCOMPARE(w->lstDorsel->count(), titles.size());
+    for (const QString &t : titles)
+        QVERIFY2(pictureNode(w->tvwDorsel, t), qPrintable(t));
+    // Headings name the pages after them.
+    QVERIFY(!titles.filter(u"2ch/やる夫スレオリジナル/物部愛子 【ハンマーあり】 #"_s).isEmpty());
+}
+
+void TestDataCommands::exportTemplates_data()
+{
+    QTest::addColumn<int>("view"); // the tab whose entries go out
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("written"); // empty: nothing, and said so
+    const QByteArray neko = sjis(u"  ∧＿∧\r\n （ΦωΦ）"_s);
+    const QByteArray kuro = sjis(u"(=ﾟωﾟ)ﾉ"_s);
+    QTest::newRow("a category node's pictures, in the tree's order, MLT")
+        << 0 << u"猫.mlt"_s << kuro + "\r\n[SPLIT]\r\n" + neko;
+    QTest::newRow("the favourites, AST") << 2 << u"好き.ast"_s << sjis(u"[AA][鳥]\r\nﾋﾟﾖﾋﾟﾖ"_s);
+    QTest::newRow("the search results, named in brackets kept")
+        << 3 << u"結果.ast"_s << QByteArray("[AA][") + kuro + "]\r\n" + kuro;
+    QTest::newRow("no search results: nothing written") << 3 << u"空.mlt"_s << QByteArray();
+}
+
+void TestDataCommands::exportTemplates()
+{
+    QFETCH(int, view);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, written);
+    const QByteArray kuro = sjis(record(u"黒猫 [(=ﾟωﾟ)ﾉ]"_s, u"(=ﾟωﾟ)ﾉ\r\n"_s));
+    frmMain *w = open(recordBytes(u"neko"_s) + kuro + recordBytes(u"inu"_s),
+        indexBytes({u"猫"_s, u"黒猫 [(=ﾟωﾟ)ﾉ]"_s, u"犬"_s}), recordBytes(u"ftori"_s));
+    w->sstView->setCurrentIndex(view);
+    if (view == 0)
+        w->tvwDorsel->setCurrentItem(categoryNode(w->tvwDorsel, u"NEKO"_s));
+    if (view == 3 && !written.isEmpty()) {
+        frmMain::setTextOf(w->txtSeek, u"ﾉ"_s);
+        w->cmdSeekEx_Click();
+        QCOMPARE(w->lstSeek->count(), 1);
+    }
+    const QString path = m_box->dataDir() + u"/../"_s + file;
+    platform::script::fileName(path);
+    w->mnuExport_Click();
+    const QString said = messageList(platform::script::takeMessages());
+    if (written.isEmpty()) {
+        QVERIFY2(said.contains(u"書き出す文字絵がありません"_s), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(path));
+        return;
+    }
+    QVERIFY2(said.contains(u"書き出しました"_s), qPrintable(said));
+    QCOMPARE(readBytes(path), written);
 }
 
 QTEST_MAIN(TestDataCommands)

@@ -50,6 +50,8 @@ const MenuRow MenuTable[] = {
     {"mnuF", "mnuReload", "文字絵データのリロード(&R)", "F5"},
     {"mnuF", "mnuTitleIndex", "タイトルインデックスの再構築(&T)", ""},
     {"mnuF", "mnuAppend", "外部データの追加(&A)", ""},
+    {"mnuF", "mnuAppendFolder", "フォルダから取り込み...", ""},
+    {"mnuF", "mnuExport", "テンプレートに書き出し(&E)...", ""},
     {"mnuF", "mnuDelete", "選択データの削除(&D)", "Del"},
     {"mnuF", "mnuSeek", "文字絵データの検索(&S)", "F3"},
     {"mnuF", "mnuh01", "-", ""},
@@ -173,6 +175,22 @@ void expectHandler(const QString &handler, Sandbox &box, frmMain &w, const std::
         QVERIFY(script::takeMessages().isEmpty());
         QVERIFY(rowOf(w.lstDorsel, QStringLiteral("Added picture")) >= 0);
         QVERIFY(readBytes(box.path(QStringLiteral("mojidata.txt"))).contains("(-_-)zzz\r\n[END]\r\n"));
+    } else if (handler == QLatin1String("mnuAppendFolder")) {
+        const QString folder = box.dataDir() + QStringLiteral("/../取り込み");
+        QDir().mkpath(folder);
+        writeBytes(folder + QStringLiteral("/猫.mlt"), sjis(QStringLiteral("(=ﾟωﾟ)ﾉ")));
+        script::directory(folder);
+        fire();
+        QVERIFY(rowOf(w.lstDorsel, QStringLiteral("猫 #1")) >= 0);
+        QVERIFY(readBytes(box.path(QStringLiteral("mojidata.txt"))).contains(sjis(QStringLiteral("(=ﾟωﾟ)ﾉ\r\n[END]"))));
+    } else if (handler == QLatin1String("mnuExport")) {
+        w.sstView->setCurrentIndex(1);
+        const QString file = box.dataDir() + QStringLiteral("/../書き出し.mlt");
+        script::fileName(file);
+        fire();
+        const QByteArray written = readBytes(file);
+        QCOMPARE(written.count("\r\n[SPLIT]\r\n"), w.lstDorsel->count() - 1);
+        QVERIFY(written.contains(sjis(w.GetMojie(QStringLiteral("木")).chopped(2))));
     } else if (handler == QLatin1String("mnuDelete")) {
         w.sstView->setCurrentIndex(1);
         w.lstDorsel->setCurrentRow(rowOf(w.lstDorsel, QStringLiteral("家")));

@@ -100,6 +100,8 @@ public slots:
     void mnuDelete_Click();
     void mnuNewSave_Click();
     void mnuAppend_Click();
+    void mnuAppendFolder_Click();
+    void mnuExport_Click();
     void mnuTitleIndex_Click();
 
     // Search panel.
@@ -167,6 +169,8 @@ private:
     bool succeeded(const QString &error);
     void disableForMissingData(const QString &firstLine);
     void removeSelectedEntry(QListWidget *list, QString *title);
+    // Imports with a progress window; the lists show the result.
+    void importTemplates(const QList<kurvel::Catalogue::TemplateFile> &files);
     QTreeWidgetItem *findNode(const QString &key) const;
     // A tree node with its key and image; icon, when given, saves loading the image again.
     static QTreeWidgetItem *newNode(

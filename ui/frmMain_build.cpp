@@ -219,6 +219,8 @@ void frmMain::buildMenus()
             &frmMain::mnuReload_Click},
         {mnuF, "mnuTitleIndex", QStringLiteral("タイトルインデックスの再構築(&T)"), {}, &frmMain::mnuTitleIndex_Click},
         {mnuF, "mnuAppend", QStringLiteral("外部データの追加(&A)"), {}, &frmMain::mnuAppend_Click},
+        {mnuF, "mnuAppendFolder", QStringLiteral("フォルダから取り込み..."), {}, &frmMain::mnuAppendFolder_Click},
+        {mnuF, "mnuExport", QStringLiteral("テンプレートに書き出し(&E)..."), {}, &frmMain::mnuExport_Click},
         {mnuF, "mnuDelete", QStringLiteral("選択データの削除(&D)"), QKeySequence(Qt::Key_Delete),
             &frmMain::mnuDelete_Click},
         {mnuF, "mnuSeek", QStringLiteral("文字絵データの検索(&S)"), QKeySequence(Qt::Key_F3), &frmMain::mnuSeek_Click},

@@ -1,12 +1,9 @@
 // The commands that write the user's files. Each leaves what it did not
 // target byte for byte as it was, and says so when a file cannot be written.
-#include "store/import.h"
-#include "ui/dialogs.h"
 #include "ui/frmMain.h"
 #include "ui/frmSave.h"
 #include "ui/platform.h"
 
-#include <QDir>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -91,21 +88,4 @@ void frmMain::mnuNewSave_Click()
 {
     auto *dialog = new frmSave(this);
     dialog->show();
-}
-
-void frmMain::mnuAppend_Click()
-{
-    // The dialog shows the captions; the patterns after them make the text
-    // filter take either case and let "all files" list files without a dot.
-    const QStringList filters
-        = {QStringLiteral("テキストファイル(*.TXT) (*.TXT *.txt)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")};
-    const QString path = OpenFileDialog(this, filters, QDir::currentPath());
-    if (path.isEmpty())
-        return;
-    bool appended = false;
-    succeeded(m_catalogue.importFile(path, &appended));
-    if (!appended)
-        return;
-    mnuTitleIndex_Click();
-    mnuReload_Click();
 }

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace kurvel::platform {
 namespace {
@@ -17,6 +20,7 @@ struct Script {
     QStringList directories;
     QList<Message> messages;
     QList<QUrl> urls;
+    qsizetype cancelAt = -1;
 };
 Script &state()
 {
@@ -111,6 +115,62 @@ QString existingDirectory(QWidget *parent, const QString &prompt)
     return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(parent, prompt, QString()));
 }
 
+QString saveFileName(QWidget *parent, const QStringList &filters, const QString &directory)
+{
+    Script &s = state();
+    if (s.active)
+        return s.fileNames.isEmpty() ? QString() : s.fileNames.takeFirst();
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setDirectory(directory);
+    // "MLT(*.mlt)" gives "mlt": a name typed without a suffix gets the chosen filter's.
+    const auto suffixOf = [](const QString &filter) {
+        return filter.section(QStringLiteral("*."), 1, 1).section(QRegularExpression(QStringLiteral("[ ;)]")), 0, 0);
+    };
+    dialog.setDefaultSuffix(suffixOf(filters.value(0)));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, suffixOf](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+Progress::Progress(QWidget *parent, const QString &label, qsizetype steps)
+    : m_dialog(new QProgressDialog(label, QStringLiteral("キャンセル"), 0, int(steps), parent))
+{
+    m_dialog->setWindowTitle(QStringLiteral("Kurvel"));
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(500);
+    m_dialog->setValue(0);
+}
+
+Progress::~Progress()
+{
+    delete m_dialog;
+}
+
+bool Progress::step(qsizetype done)
+{
+    Script &s = state();
+    if (s.active && s.cancelAt >= 0 && done >= s.cancelAt) {
+        s.cancelAt = -1;
+        m_dialog->cancel();
+    }
+    if (m_dialog->wasCanceled())
+        return false;
+    m_dialog->setValue(int(std::min<qsizetype>(done, m_dialog->maximum())));
+    // The window paints and the Cancel button answers between steps.
+    QCoreApplication::processEvents();
+    return !m_dialog->wasCanceled();
+}
+
+void Progress::setLabel(const QString &label)
+{
+    m_dialog->setLabelText(label);
+}
+
 void clipboardClear()
 {
     QGuiApplication::clipboard()->clear();
@@ -161,6 +221,10 @@ void fileName(const QString &path)
 void directory(const QString &path)
 {
     state().directories << path;
+}
+void cancelProgressAt(qsizetype step)
+{
+    state().cancelAt = step;
 }
 QList<Message> takeMessages()
 {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QProgressDialog;
 class QWidget;
 
 // The one seam between the program and the desktop: message boxes, file and
@@ -36,6 +37,26 @@ void error(QWidget *parent, const QString &text);
 
 QString openFileName(QWidget *parent, const QStringList &filters, const QString &directory);
 QString existingDirectory(QWidget *parent, const QString &prompt);
+// The save dialog: the filters' first pattern's suffix is added to a name
+// typed without one.
+QString saveFileName(QWidget *parent, const QStringList &filters, const QString &directory);
+
+// A long task's progress window with a Cancel button, modal to its window,
+// which goes on painting while the task runs.
+class Progress
+{
+public:
+    Progress(QWidget *parent, const QString &label, qsizetype steps);
+    ~Progress();
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+    // Shows that done steps are over; false once the user has cancelled.
+    bool step(qsizetype done);
+    void setLabel(const QString &label);
+
+private:
+    QProgressDialog *m_dialog;
+};
 
 void clipboardClear();
 void clipboardSetText(const QString &text);
@@ -53,6 +74,8 @@ bool active();
 void answer(Answer a);
 void fileName(const QString &path);
 void directory(const QString &path);
+// The next progress window is cancelled when it reaches the step.
+void cancelProgressAt(qsizetype step);
 QList<Message> takeMessages();
 QList<QUrl> takeUrls();
 } // namespace script
