@@ -457,8 +457,20 @@ Catalogue::TemplateImport Catalogue::importTemplates(
         return true;
     };
     QSet<QString> taken;
+    // A lookup of "a" would stop at the marker of an earlier "a]b": such a
+    // title is taken too, or its picture could never be found.
+    QSet<QString> shadowed;
+    const auto take = [&](const QString &title) {
+        taken.insert(title);
+        for (qsizetype i = title.indexOf(QLatin1Char(']')); i >= 0; i = title.indexOf(QLatin1Char(']'), i + 1))
+            shadowed.insert(title.left(i));
+    };
     for (const QString &t : catalog::indexTitles(m_titleIndexText))
-        taken.insert(t);
+        take(t);
+    // Also a record the index does not list, or marker text inside a picture.
+    const auto isFree = [&](const QString &title) {
+        return !taken.contains(title) && !shadowed.contains(title) && !mojie(title).has_value();
+    };
     QString records;
     QString indexLines;
     QList<Picture> pictures;
@@ -474,14 +486,14 @@ Catalogue::TemplateImport Catalogue::importTemplates(
         for (Picture &p : pictures) {
             // The same picture under the same title is there already: an
             // import run twice adds nothing the second time.
-            if (taken.contains(p.title) && mojie(p.title) == p.stored()) {
+            if (taken.contains(p.title) && !shadowed.contains(p.title) && mojie(p.title) == p.stored()) {
                 ++result.skipped;
                 continue;
             }
             const QString base = p.title;
-            for (int k = 2; taken.contains(p.title); ++k)
+            for (int k = 2; !isFree(p.title); ++k)
                 p.title = base + QStringLiteral(" (%1)").arg(k);
-            taken.insert(p.title);
+            take(p.title);
             records += p.record();
             indexLines += p.title + CrLf;
             result.added << p.title;

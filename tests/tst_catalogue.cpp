@@ -551,6 +551,9 @@ void TestCatalogue::importTemplates_data()
     QTest::newRow("records keep their titles")
         << sjis(record(u"鳥"_s, u"ﾋﾟﾖ\r\n"_s) + record(u"絵/猫 #1"_s, u"別の猫\r\n"_s)) << ""
         << QStringList {u"鳥"_s, u"絵/猫 #1 (2)"_s} << 0 << QString();
+    QTest::newRow("a title another's marker would hide: numbered")
+        << sjis(record(u"x]y"_s, u"1\r\n"_s) + record(u"x"_s, u"2\r\n"_s)) << ""
+        << QStringList {u"x]y"_s, u"x (2)"_s} << 0 << QString();
     QTest::newRow("records without their end: nothing written")
         << sjis(record(u"鳥"_s, u"ﾋﾟﾖ\r\n"_s) + u"[MojieName=犬]\r\nU・ｪ・U\r\n"_s) << "" << QStringList {} << 0
         << u"6行目"_s;
