@@ -52,7 +52,8 @@ void BM_DataSearchIndexWarm(benchmark::State &state)
     const Big &b = big();
     records::RecordStore store;
     store.get(b.data, b.titles.first());
-    const auto fetch = [&](const QString &title) { return store.get(b.data, title); };
+    const auto fetch
+        = [&](const QString &title) { return records::bodyView(b.data, store.lookupBuilt(b.data, title)); };
     qsizetype found = 0;
     for (auto _ : state) {
         const QStringList result = search::dataSearch(b.titles, commonWords(), fetch);
@@ -72,7 +73,9 @@ void BM_DataSearchIndexCold(benchmark::State &state)
         QString copy = b.data; // a text the store has not seen
         copy.detach();
         records::RecordStore store;
-        const auto fetch = [&](const QString &title) { return store.get(copy, title); };
+        store.lookup(copy, QString());
+        const auto fetch
+            = [&](const QString &title) { return records::bodyView(copy, store.lookupBuilt(copy, title)); };
         const QStringList result = search::dataSearch(b.titles, commonWords(), fetch);
         benchmark::DoNotOptimize(result.constData());
     }
@@ -83,7 +86,7 @@ void BM_DataSearchReferenceSlice(benchmark::State &state)
 {
     const Big &b = big();
     const auto fetch
-        = [&](const QString &title) { return records::bodyOf(b.data, records::lookupReference(b.data, title)); };
+        = [&](const QString &title) { return records::bodyView(b.data, records::lookupReference(b.data, title)); };
     for (auto _ : state) {
         const QStringList result = search::dataSearch(b.slice, commonWords(), fetch);
         benchmark::DoNotOptimize(result.constData());

@@ -2,6 +2,9 @@
 
 #include "core/codec.h"
 
+#include <atomic>
+#include <thread>
+
 namespace kurvel::search {
 
 QStringList splitTerms(const QString &text)
@@ -36,18 +39,47 @@ QStringList titleSearch(const QStringList &source, const QStringList &terms)
     return found;
 }
 
-QStringList dataSearch(const QStringList &source, const QStringList &terms,
-    const std::function<QString(const QString &)> &fetch, const std::function<void(qsizetype, qsizetype)> &progress)
+namespace {
+
+// The matches of source[from, to) in order; tick(done) now and then.
+QStringList searchRange(const QStringList &source, qsizetype from, qsizetype to, const QStringList &terms,
+    const Fetch &fetch, const std::function<void(qsizetype)> &tick)
 {
     QStringList found;
-    const qsizetype count = source.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (progress)
-            progress(i, count);
+    for (qsizetype i = from; i < to; ++i) {
+        if (tick && (i - from) % ProgressStep == 0)
+            tick(i - from);
         const QString &title = source.at(i);
         if (matchesAll(fetch(title), terms))
             found.append(title);
     }
+    return found;
+}
+
+} // namespace
+
+QStringList dataSearchWith(
+    const QStringList &source, const QStringList &terms, const Fetch &fetch, const Progress &progress)
+{
+    const qsizetype count = source.size();
+    const auto report = [&](qsizetype done) {
+        if (progress)
+            progress(done, count);
+    };
+    if (count < ParallelFrom || std::thread::hardware_concurrency() < 2)
+        return searchRange(source, 0, count, terms, fetch, report);
+    // The second half on another core; the caller's thread reports for both.
+    const qsizetype half = count / 2;
+    std::atomic<qsizetype> doneThere = 0;
+    QStringList there;
+    std::thread other([&] {
+        there = searchRange(source, half, count, terms, fetch,
+            [&](qsizetype done) { doneThere.store(done, std::memory_order_relaxed); });
+    });
+    QStringList found = searchRange(source, 0, half, terms, fetch,
+        [&](qsizetype done) { report(done + doneThere.load(std::memory_order_relaxed)); });
+    other.join();
+    found += there;
     return found;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <concepts>
 #include <functional>
+#include <type_traits>
 
 namespace kurvel::search {
 
@@ -18,10 +20,25 @@ bool matchesAll(QStringView item, const QStringList &terms);
 // Titles of the source that match, in source order, duplicates kept.
 QStringList titleSearch(const QStringList &source, const QStringList &terms);
 
-// Titles whose fetched body matches. progress(i, n) is called before entry i
-// is examined; fetch(title) returns the body ("" when there is none).
-QStringList dataSearch(const QStringList &source, const QStringList &terms,
-    const std::function<QString(const QString &)> &fetch,
-    const std::function<void(qsizetype, qsizetype)> &progress = {});
+// Titles whose fetched body matches, in source order. fetch(title) returns
+// the body (empty when there is none). From ParallelFrom titles on, the list
+// is searched in two halves at once, so fetch is then called from two
+// threads and must only read. progress(done, n) is called on the calling
+// thread before the first entry and then every ProgressStep entries, with
+// how many are examined.
+inline constexpr qsizetype ParallelFrom = 8192;
+inline constexpr qsizetype ProgressStep = 256;
+using Fetch = std::function<QStringView(const QString &)>;
+using Progress = std::function<void(qsizetype, qsizetype)>;
+QStringList dataSearchWith(
+    const QStringList &source, const QStringList &terms, const Fetch &fetch, const Progress &progress);
+// Only a fetch that gives a view: one that returned a QString would hand
+// back a view of a temporary.
+template<class F>
+requires std::same_as<std::invoke_result_t<const F &, const QString &>, QStringView> QStringList dataSearch(
+    const QStringList &source, const QStringList &terms, const F &fetch, const Progress &progress = {})
+{
+    return dataSearchWith(source, terms, Fetch(fetch), progress);
+}
 
 } // namespace kurvel::search

@@ -39,6 +39,14 @@ Catalogue::Load Catalogue::load(
         return result;
     }
 
+    // The indexes hold the texts too: let go of all of it before reading, so
+    // a reload never holds the old collection beside the new one.
+    m_mojieStore = {};
+    m_favStore = {};
+    m_mojieData = QString();
+    m_favData = QString();
+    m_titleIndexText = QString();
+
     m_mojieDataPath = catalog::joinPath(dataFolder, CollectionFile);
     if (!catalog::FileExists(m_mojieDataPath)) {
         result.outcome = Load::Outcome::DataMissing;
@@ -162,6 +170,12 @@ QString Catalogue::convert(const QString &path, QString *backup)
 QStringList Catalogue::removeLeftovers(const QString &dataFolder)
 {
     return fileio::removeLeftovers(dataFolder, {CollectionFile, IndexFile, FavouritesFile});
+}
+
+QStringView Catalogue::pictureView(QStringView title, bool fromFavourites) const
+{
+    const QString &text = fromFavourites ? m_favData : m_mojieData;
+    return records::bodyView(text, (fromFavourites ? m_favStore : m_mojieStore).lookupBuilt(text, title));
 }
 
 void Catalogue::reindex()

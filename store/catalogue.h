@@ -63,6 +63,9 @@ public:
     // The picture of the title's record, by the lookup rule stored files rely on.
     std::optional<QString> mojie(QStringView title);
     std::optional<QString> favourite(QStringView title);
+    // The same picture, not copied: a view that holds until the next change.
+    // Only reads, so a search may call it from several threads at once.
+    QStringView pictureView(QStringView title, bool fromFavourites) const;
 
     // ---- Changing -------------------------------------------------------
 

@@ -45,11 +45,16 @@ Span lookupReference(QStringView buffer, QStringView title)
     return spanFor(markerPos, endPos, title.size(), buffer.size());
 }
 
-QString bodyOf(QStringView buffer, const Span &span)
+QStringView bodyView(QStringView buffer, const Span &span)
 {
     if (!span.found || span.bodyLength <= 0 || span.bodyStart >= buffer.size())
         return {};
-    return buffer.mid(span.bodyStart, span.bodyLength).toString();
+    return buffer.mid(span.bodyStart, span.bodyLength);
+}
+
+QString bodyOf(QStringView buffer, const Span &span)
+{
+    return bodyView(buffer, span).toString();
 }
 
 void MarkerIndex::rebuild(const QString &buffer)
@@ -150,6 +155,11 @@ Span RecordStore::lookup(const QString &buffer, QStringView title)
     if (!m_index.isFor(buffer))
         m_index.rebuild(buffer);
     return m_index.lookup(title);
+}
+
+Span RecordStore::lookupBuilt(const QString &buffer, QStringView title) const
+{
+    return m_index.isFor(buffer) ? m_index.lookup(title) : lookupReference(buffer, title);
 }
 
 QString RecordStore::get(const QString &buffer, QStringView title)

@@ -29,6 +29,7 @@ struct Span {
 Span lookupReference(QStringView buffer, QStringView title);
 
 QString bodyOf(QStringView buffer, const Span &span);
+QStringView bodyView(QStringView buffer, const Span &span);
 
 // Positions of every "[MojieName=" and "[END]" in one buffer, so that a
 // lookup costs a hash probe instead of a scan. Gives exactly the reference
@@ -73,6 +74,9 @@ class RecordStore
 public:
     Span lookup(const QString &buffer, QStringView title);
     QString get(const QString &buffer, QStringView title);
+    // Without building: by the index when it is for this buffer, else by the
+    // plain scan. Only reads, so several threads may call it at once.
+    Span lookupBuilt(const QString &buffer, QStringView title) const;
 
 private:
     MarkerIndex m_index;

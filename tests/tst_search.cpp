@@ -5,8 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 using namespace kurvel;
@@ -58,17 +60,20 @@ public:
     explicit ReferenceFetch(const QString &buffer)
         : m_buffer(buffer)
     { }
-    QString operator()(const QString &title)
+    // A search may call it from two threads.
+    QStringView operator()(const QString &title) const
     {
+        const QMutexLocker lock(&m_mutex);
         auto it = m_cache.constFind(title);
         if (it == m_cache.constEnd())
-            it = m_cache.insert(title, records::bodyOf(m_buffer, records::lookupReference(m_buffer, title)));
-        return *it;
+            it = m_cache.insert(title, records::lookupReference(m_buffer, title));
+        return records::bodyView(m_buffer, *it);
     }
 
 private:
     const QString &m_buffer;
-    QHash<QString, QString> m_cache;
+    mutable QMutex m_mutex;
+    mutable QHash<QString, records::Span> m_cache;
 };
 
 // Pieces that make the lookup rule's corners likely: titles that are prefixes
@@ -380,7 +385,9 @@ void TestSearch::dataSearch()
 
     const QString collection = smallCollection();
     records::RecordStore store;
-    const auto fetch = [&](const QString &title) { return store.get(collection, title); };
+    store.lookup(collection, QString());
+    const auto fetch
+        = [&](const QString &title) { return records::bodyView(collection, store.lookupBuilt(collection, title)); };
     QCOMPARE(search::dataSearch(source, search::splitTerms(text), fetch), found);
     // The rule is the same whichever way the body is found.
     ReferenceFetch reference(collection);
@@ -390,17 +397,18 @@ void TestSearch::dataSearch()
 void TestSearch::dataSearchReportsProgressBeforeEachFetch()
 {
     const QStringList source {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x")};
+    const QString body = QStringLiteral("body");
     QStringList events;
     const auto fetch = [&](const QString &title) {
         events += QStringLiteral("fetch ") + title;
-        return title == QStringLiteral("x") ? QStringLiteral("body") : QString();
+        return title == QStringLiteral("x") ? QStringView(body) : QStringView();
     };
     const auto progress = [&](qsizetype i, qsizetype n) { events += QStringLiteral("%1/%2").arg(i).arg(n); };
     const QStringList found = search::dataSearch(source, {QStringLiteral("od")}, fetch, progress);
     QCOMPARE(found, (QStringList {QStringLiteral("x"), QStringLiteral("x")}));
     QCOMPARE(events,
-        (QStringList {QStringLiteral("0/3"), QStringLiteral("fetch x"), QStringLiteral("1/3"),
-            QStringLiteral("fetch y"), QStringLiteral("2/3"), QStringLiteral("fetch x")}));
+        (QStringList {
+            QStringLiteral("0/3"), QStringLiteral("fetch x"), QStringLiteral("fetch y"), QStringLiteral("fetch x")}));
 
     events.clear();
     QVERIFY(search::dataSearch({}, {QStringLiteral("od")}, fetch, progress).isEmpty());
@@ -425,20 +433,29 @@ void TestSearch::listsBeyond16BitCounts()
             QStringLiteral("t69992"), QStringLiteral("t69993"), QStringLiteral("t69994"), QStringLiteral("t69995"),
             QStringLiteral("t69996"), QStringLiteral("t69997"), QStringLiteral("t69998"), QStringLiteral("t69999")}));
 
+    // Long enough to be searched in two halves at once: the results still
+    // come in source order, and progress comes on this thread, growing.
+    QVERIFY(n >= search::ParallelFrom);
     qsizetype calls = 0;
-    qsizetype lastIndex = -1;
-    const auto fetch = [](const QString &title) { return title.endsWith(u'7') ? title : QString(); };
-    const auto progress = [&](qsizetype i, qsizetype count) {
-        QCOMPARE(count, n);
-        QCOMPARE(i, lastIndex + 1);
-        lastIndex = i;
+    qsizetype lastDone = -1;
+    bool growing = true;
+    bool elsewhere = false;
+    const auto fetch = [](const QString &title) { return title.endsWith(u'7') ? QStringView(title) : QStringView(); };
+    const auto progress = [&](qsizetype done, qsizetype count) {
+        growing = growing && count == n && done > lastDone && done < n && (calls > 0 || done == 0);
+        elsewhere = elsewhere || QThread::currentThread() != thread();
+        lastDone = done;
         ++calls;
     };
     const QStringList found = search::dataSearch(source, search::splitTerms(QStringLiteral("\r\n")), fetch, progress);
-    QCOMPARE(calls, n);
-    QCOMPARE(found.size(), n / 10);
-    QCOMPARE(found.first(), QStringLiteral("t7"));
-    QCOMPARE(found.last(), QStringLiteral("t69997"));
+    QVERIFY(growing);
+    QVERIFY(!elsewhere);
+    QVERIFY(calls >= n / 2 / search::ProgressStep);
+    QStringList expected;
+    for (const QString &t : std::as_const(source))
+        if (t.endsWith(u'7'))
+            expected << t;
+    QCOMPARE(found, expected);
 }
 
 void TestSearch::indexAgreesWithReferenceOnRandomCollections()
@@ -448,7 +465,9 @@ void TestSearch::indexAgreesWithReferenceOnRandomCollections()
     for (quint32 seed = 1; seed <= 3000; ++seed) {
         const RandomCollection c = randomCollection(seed);
         ReferenceFetch reference(c.buffer);
-        const auto indexed = [&](const QString &title) { return store.get(c.buffer, title); };
+        store.lookup(c.buffer, QString());
+        const auto indexed
+            = [&](const QString &title) { return records::bodyView(c.buffer, store.lookupBuilt(c.buffer, title)); };
         QRandomGenerator gen(seed ^ 0x5eedu);
         for (int round = 0; round < 4; ++round) {
             const QStringList terms = randomTerms(gen);
@@ -496,7 +515,9 @@ void TestSearch::indexAgreesWithReferenceOnRealCollection()
         m_realReference = std::make_unique<ReferenceFetch>(m_realBuffer);
     ReferenceFetch &reference = *m_realReference;
     records::RecordStore store;
-    const auto indexed = [&](const QString &title) { return store.get(m_realBuffer, title); };
+    store.lookup(m_realBuffer, QString());
+    const auto indexed
+        = [&](const QString &title) { return records::bodyView(m_realBuffer, store.lookupBuilt(m_realBuffer, title)); };
 
     const QStringList expected = search::dataSearch(m_realTitles, terms, std::ref(reference));
     const QStringList actual = search::dataSearch(m_realTitles, terms, indexed);

@@ -69,18 +69,22 @@ void frmMain::cmdSeekEx_Click()
     const QStringList source = entriesOf(collection ? lstDorsel : lstDorselFav);
 
     // The caption is the only sign of life; paint it at once and then now and
-    // then so the user sees it move, without letting other input in.
+    // then so the user sees it move, without letting other input in. Set
+    // only when painted: setting it costs as much as looking at a picture.
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    const auto progress = [&](qsizetype i, qsizetype n) {
-        cmdSeekEx->setText(QString::number(i) + QLatin1Char('/') + QString::number(n));
-        if (i == 0 || sinceRepaint.elapsed() >= 100) {
+    const auto progress = [&](qsizetype done, qsizetype n) {
+        if (done == 0 || sinceRepaint.elapsed() >= 100) {
+            cmdSeekEx->setText(QString::number(done) + QLatin1Char('/') + QString::number(n));
             cmdSeekEx->repaint();
             sinceRepaint.restart();
         }
     };
-    const auto fetch = [&](const QString &title) { return collection ? GetMojie(title) : GetFav(title); };
+    const auto fetch = [&](const QString &title) { return m_catalogue.pictureView(title, !collection); };
     showResults(lstSeek, search::dataSearch(source, terms, fetch, progress));
+    // Every title was looked up, the last one last.
+    if (!source.isEmpty())
+        CurrentTitle = source.last();
     SeekTip = 1;
     cmdSeekEx->setText(QStringLiteral("データ検索(&T)"));
     setBusy(false);
