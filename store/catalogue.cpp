@@ -393,6 +393,21 @@ struct Picture {
     QString stored() const { return noLines ? QString() : text + CrLf; }
 };
 
+// Whether recordBreaker() has anything to say, found in one pass that copies
+// nothing: most pages hold neither an "[END]" nor a line starting a record.
+bool mayBreakRecord(QStringView picture)
+{
+    for (qsizetype at = picture.indexOf(u'['); at >= 0; at = picture.indexOf(u'[', at + 1)) {
+        const QStringView rest = picture.sliced(at);
+        if (rest.startsWith(records::EndMarker))
+            return true;
+        const bool lineStart = at == 0 || (at >= 2 && picture.sliced(at - 2, 2) == CrLf);
+        if (lineStart && rest.startsWith(records::MarkerPrefix))
+            return true;
+    }
+    return false;
+}
+
 QString picturesOfFile(const Catalogue::TemplateFile &file, QList<Picture> *into)
 {
     const import::Prepared prepared = import::prepare(file.path);
@@ -421,8 +436,10 @@ QString picturesOfFile(const Catalogue::TemplateFile &file, QList<Picture> *into
             picture += parsed.lineEnd;
         if (parsed.lineEnd != CrLf)
             picture.replace(parsed.lineEnd, CrLf);
-        if (const QString why = recordBreaker(picture); !why.isEmpty())
-            return messages::pageRefused(file.path, int(n + 1), why);
+        if (mayBreakRecord(picture)) {
+            if (const QString why = recordBreaker(picture); !why.isEmpty())
+                return messages::pageRefused(file.path, int(n + 1), why);
+        }
         QString title;
         if (parsed.ast) {
             title = templates::astTitle(file.label, page.name, n + 1);
@@ -458,7 +475,13 @@ Catalogue::TemplateImport Catalogue::importTemplates(
     QSet<QString> taken;
     for (const QString &t : catalog::indexTitles(m_titleIndexText))
         taken.insert(t);
-    QString records;
+    // The new records go straight onto a copy of the collection's text, which
+    // becomes the collection once the files hold them, and to the file as a
+    // view of its end: a 100 MB import is not held twice to be appended.
+    QString grown = m_mojieData;
+    if (!grown.isEmpty() && !grown.endsWith(CrLf))
+        grown += CrLf;
+    const qsizetype recordsStart = grown.size();
     QString indexLines;
     QList<Picture> pictures;
     for (qsizetype f = 0; f < files.size(); ++f) {
@@ -481,7 +504,7 @@ Catalogue::TemplateImport Catalogue::importTemplates(
             for (int k = 2; taken.contains(p.title); ++k)
                 p.title = base + QStringLiteral(" (%1)").arg(k);
             taken.insert(p.title);
-            records += p.record();
+            grown += p.record();
             indexLines += p.title + CrLf;
             result.added << p.title;
         }
@@ -491,6 +514,7 @@ Catalogue::TemplateImport Catalogue::importTemplates(
     if (result.added.isEmpty())
         return result;
     int committed = 0;
+    const QString records = QString::fromRawData(grown.constData() + recordsStart, grown.size() - recordsStart);
     const QString err = fileio::writeTogether(
         {{m_mojieDataPath, records, fileio::Change::Append}, {m_titleIndexPath, indexLines, fileio::Change::Append}},
         &committed);
@@ -498,13 +522,13 @@ Catalogue::TemplateImport Catalogue::importTemplates(
         result.added.clear();
         result.error = err;
         if (committed > 0) {
-            import::appendText(m_mojieData, records);
+            m_mojieData = std::move(grown);
             reindex();
             result.error += CrLf + messages::recordLeftInFile(m_mojieDataPath);
         }
         return result;
     }
-    import::appendText(m_mojieData, records);
+    m_mojieData = std::move(grown);
     import::appendText(m_titleIndexText, indexLines);
     reindex();
     return result;
