@@ -157,34 +157,53 @@ bool copyAll(int from, int to, qint64 size)
     return true;
 }
 
+// The text is encoded and written a piece at a time, so that a large file
+// never has the whole of its encoded copy in memory beside its text. A piece
+// ends after a LF, which no code of the code page holds, so the pieces encode
+// to the very bytes the whole text does, and a text that cannot be written
+// has a piece that cannot be encoded.
+constexpr qsizetype PieceChars = 1 << 20;
+
+qsizetype pieceEnd(QStringView text, qsizetype from)
+{
+    if (text.size() - from <= PieceChars)
+        return text.size();
+    const qsizetype lf = text.indexOf(u'\n', from + PieceChars - 1);
+    return lf < 0 ? text.size() : lf + 1;
+}
+
+// A text that cannot be encoded is named before anything else goes wrong with
+// the file, as when the whole text was encoded first.
+QString unencodableOr(const Change &change, const QString &err)
+{
+    const codec::Encoded enc = codec::encode(change.text);
+    return enc.ok() ? err : unencodableMessage(change.path, enc.unencodable);
+}
+
 // Writes the change's new copy into `pending`, not yet in place.
 QString prepare(const Change &change, std::unique_ptr<QSaveFile> &pending)
 {
     const QFileInfo info(change.path);
     if (const auto kept = unwritten().constFind(info.absoluteFilePath()); kept != unwritten().constEnd())
         return cannotWrite(change.path, kept.value());
-    const codec::Encoded enc = codec::encode(change.text);
-    if (!enc.ok())
-        return unencodableMessage(change.path, enc.unencodable);
     if (info.exists() && !info.isFile())
-        return cannotWrite(change.path, NotRegularReason);
+        return unencodableOr(change, cannotWrite(change.path, NotRegularReason));
     if (isReadOnly(change.path))
-        return cannotWrite(change.path, ReadOnlyReason);
+        return unencodableOr(change, cannotWrite(change.path, ReadOnlyReason));
     if (isReadOnlyFolder(change.path))
-        return cannotWrite(change.path, ReadOnlyFolderReason);
+        return unencodableOr(change, cannotWrite(change.path, ReadOnlyFolderReason));
 
     QFile old(change.path);
     const bool appending = change.kind == Change::Append && info.exists();
     if (appending && !old.open(QIODevice::ReadOnly))
-        return cannotWrite(change.path, old.errorString());
-    QByteArray bytes = enc.bytes;
+        return unencodableOr(change, cannotWrite(change.path, old.errorString()));
     const qint64 oldSize = appending ? old.size() : 0;
+    bool breakFirst = false;
     if (appending && change.startOnNewLine && oldSize > 0) {
         char tail[2] = {0, 0};
         const bool endsWithBreak
             = oldSize >= 2 && ::pread(old.handle(), tail, 2, oldSize - 2) == 2 && tail[0] == '\r' && tail[1] == '\n';
-        if (!endsWithBreak)
-            bytes.prepend("\r\n");
+        breakFirst = !endsWithBreak;
     }
 
     pending = std::make_unique<QSaveFile>(change.path);
@@ -192,17 +211,28 @@ QString prepare(const Change &change, std::unique_ptr<QSaveFile> &pending)
     // Unbuffered, so that every failed write shows here: Qt 6.4's commit()
     // renames a file whose buffered data did not all reach the disk.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return cannotWrite(change.path, file.errorString());
-    QString err;
+        return unencodableOr(change, cannotWrite(change.path, file.errorString()));
     if (appending && oldSize > 0) {
         if (!copyAll(old.handle(), file.handle(), oldSize) || !file.seek(oldSize))
-            err = cannotWrite(change.path, QString::fromLocal8Bit(std::strerror(errno)));
+            return unencodableOr(change, cannotWrite(change.path, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    if (err.isEmpty())
-        err = writeAll(file, bytes, change.path);
-    if (err.isEmpty() && file.error() != QFileDevice::NoError)
-        err = cannotWrite(change.path, file.errorString());
-    return err;
+    if (breakFirst) {
+        if (const QString err = writeAll(file, QByteArrayLiteral("\r\n"), change.path); !err.isEmpty())
+            return unencodableOr(change, err);
+    }
+    const QStringView text(change.text);
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype to = pieceEnd(text, from);
+        const codec::Encoded enc = codec::encode(text.sliced(from, to - from));
+        if (!enc.ok())
+            return unencodableOr(change, unencodableMessage(change.path, enc.unencodable));
+        if (const QString err = writeAll(file, enc.bytes, change.path); !err.isEmpty())
+            return unencodableOr(change, err);
+        from = to;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return cannotWrite(change.path, file.errorString());
+    return {};
 }
 
 } // namespace

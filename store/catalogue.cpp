@@ -408,6 +408,21 @@ struct Picture {
     QString stored() const { return noLines ? QString() : text + CrLf; }
 };
 
+// Whether recordBreaker() has anything to say, found in one pass that copies
+// nothing: most pages hold neither an "[END]" nor a line starting a record.
+bool mayBreakRecord(QStringView picture)
+{
+    for (qsizetype at = picture.indexOf(u'['); at >= 0; at = picture.indexOf(u'[', at + 1)) {
+        const QStringView rest = picture.sliced(at);
+        if (rest.startsWith(records::EndMarker))
+            return true;
+        const bool lineStart = at == 0 || (at >= 2 && picture.sliced(at - 2, 2) == CrLf);
+        if (lineStart && rest.startsWith(records::MarkerPrefix))
+            return true;
+    }
+    return false;
+}
+
 QString picturesOfFile(const Catalogue::TemplateFile &file, QList<Picture> *into)
 {
     const import::Prepared prepared = import::prepare(file.path);
@@ -436,8 +451,10 @@ QString picturesOfFile(const Catalogue::TemplateFile &file, QList<Picture> *into
             picture += parsed.lineEnd;
         if (parsed.lineEnd != CrLf)
             picture.replace(parsed.lineEnd, CrLf);
-        if (const QString why = recordBreaker(picture); !why.isEmpty())
-            return messages::pageRefused(file.path, int(n + 1), why);
+        if (mayBreakRecord(picture)) {
+            if (const QString why = recordBreaker(picture); !why.isEmpty())
+                return messages::pageRefused(file.path, int(n + 1), why);
+        }
         QString title;
         if (parsed.ast) {
             title = templates::astTitle(file.label, page.name, n + 1);
@@ -485,7 +502,13 @@ Catalogue::TemplateImport Catalogue::importTemplates(
     const auto isFree = [&](const QString &title) {
         return !taken.contains(title) && !shadowed.contains(title) && !mojie(title).has_value();
     };
-    QString records;
+    // The new records go straight onto a copy of the collection's text, which
+    // becomes the collection once the files hold them, and to the file as a
+    // view of its end: a 100 MB import is not held twice to be appended.
+    QString grown = m_mojieData;
+    if (!grown.isEmpty() && !grown.endsWith(CrLf))
+        grown += CrLf;
+    const qsizetype recordsStart = grown.size();
     QString indexLines;
     QList<Picture> pictures;
     for (qsizetype f = 0; f < files.size(); ++f) {
@@ -508,7 +531,7 @@ Catalogue::TemplateImport Catalogue::importTemplates(
             for (int k = 2; !isFree(p.title); ++k)
                 p.title = base + QStringLiteral(" (%1)").arg(k);
             take(p.title);
-            records += p.record();
+            grown += p.record();
             indexLines += p.title + CrLf;
             result.added << p.title;
         }
@@ -518,6 +541,7 @@ Catalogue::TemplateImport Catalogue::importTemplates(
     if (result.added.isEmpty())
         return result;
     int committed = 0;
+    const QString records = QString::fromRawData(grown.constData() + recordsStart, grown.size() - recordsStart);
     const QString err = fileio::writeTogether(
         {{m_mojieDataPath, records, fileio::Change::Append}, {m_titleIndexPath, indexLines, fileio::Change::Append}},
         &committed);
@@ -525,13 +549,13 @@ Catalogue::TemplateImport Catalogue::importTemplates(
         result.added.clear();
         result.error = err;
         if (committed > 0) {
-            import::appendText(m_mojieData, records);
+            m_mojieData = std::move(grown);
             reindex();
             result.error += CrLf + messages::recordLeftInFile(m_mojieDataPath);
         }
         return result;
     }
-    import::appendText(m_mojieData, records);
+    m_mojieData = std::move(grown);
     import::appendText(m_titleIndexText, indexLines);
     reindex();
     return result;

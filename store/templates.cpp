@@ -35,23 +35,32 @@ Parsed parse(QStringView text)
     if (text.isEmpty())
         return parsed;
     parsed.lineEnd = firstLineEnd(text);
-    QList<QStringView> lines = text.split(parsed.lineEnd);
-    if (lines.size() > 1 && lines.constLast().isEmpty()) {
+    const QStringView lineEnd(parsed.lineEnd);
+    // A line end at the very end starts no line of its own.
+    if (text.endsWith(lineEnd)) {
         parsed.finalLineEnd = true;
-        lines.removeLast();
+        text.chop(lineEnd.size());
     }
 
-    QStringList current; // the lines of the page being read
+    // The lines of a page stand next to each other in the text, so its text
+    // is one slice of it, from where its first line starts to where its last
+    // ends: no line is copied on its own.
+    qsizetype pageStart = -1; // where the first line of the page being read starts; -1: none yet
+    qsizetype pageEnd = 0;
     bool open = false; // whether a page has begun
     const auto close = [&] {
-        if (current.isEmpty())
+        if (pageStart < 0)
             parsed.bare << parsed.pages.size() - 1;
         else
-            parsed.pages.last().text = current.join(parsed.lineEnd);
-        current.clear();
+            parsed.pages.last().text = text.sliced(pageStart, pageEnd - pageStart).toString();
+        pageStart = -1;
     };
 
-    for (const QStringView line : std::as_const(lines)) {
+    for (qsizetype from = 0;;) {
+        const qsizetype found = text.indexOf(lineEnd, from);
+        const qsizetype to = found < 0 ? text.size() : found;
+        const QStringView line = text.sliced(from, to - from);
+        bool content = true;
         if (parsed.ast) {
             QString name;
             if (readHeader(line, &name)) {
@@ -59,9 +68,8 @@ Parsed parse(QStringView text)
                     close();
                 parsed.pages.append(Page {name, {}});
                 open = true;
-                continue;
-            }
-            if (!open) {
+                content = false;
+            } else if (!open) {
                 parsed.headless = true;
                 parsed.pages.append(Page());
                 open = true;
@@ -74,10 +82,17 @@ Parsed parse(QStringView text)
             if (line == SplitLine) {
                 close();
                 parsed.pages.append(Page());
-                continue;
+                content = false;
             }
         }
-        current << line.toString();
+        if (content) {
+            if (pageStart < 0)
+                pageStart = from;
+            pageEnd = to;
+        }
+        if (found < 0)
+            break;
+        from = found + lineEnd.size();
     }
     close();
     return parsed;
@@ -153,7 +168,8 @@ bool isHeading(const Page &page)
     if (text.startsWith(u"最終更新日"))
         return false;
     qsizetype lineCount = 0, visible = 0, wordy = 0;
-    for (QStringView line : text.split(u'\n')) {
+    // Line by line, so that a picture is given up at its third line, the rest unread.
+    for (QStringView line : text.tokenize(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         // Pictures are indented, titles at most centred on a short line.
