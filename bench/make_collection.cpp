@@ -51,7 +51,8 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
 
     qsizetype bad = 0;
-    const QList<records::Record> pictures = records::splitRecords(readText(big + QStringLiteral("/mojidata.txt")), &bad);
+    const QList<records::Record> pictures
+        = records::splitRecords(readText(big + QStringLiteral("/mojidata.txt")), &bad);
     if (bad > 0 || pictures.isEmpty()) {
         std::fprintf(stderr, "the 30 MB collection does not read as records (line %lld)\n", qlonglong(bad));
         return 1;

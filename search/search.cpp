@@ -29,58 +29,64 @@ bool matchesAll(QStringView item, const QStringList &terms)
     return true;
 }
 
-QStringList titleSearch(const QStringList &source, const QStringList &terms)
-{
-    QStringList found;
-    for (const QString &title : source) {
-        if (matchesAll(title, terms))
-            found.append(title);
-    }
-    return found;
-}
-
 namespace {
 
-// The matches of source[from, to) in order; tick(done) now and then.
-QStringList searchRange(const QStringList &source, qsizetype from, qsizetype to, const QStringList &terms,
-    const Fetch &fetch, const std::function<void(qsizetype)> &tick)
+// The entries of source[from, to) that keep() takes, in order; tick(done)
+// now and then.
+template<class Keep>
+QStringList filterRange(const QStringList &source, qsizetype from, qsizetype to, const Keep &keep,
+    const std::function<void(qsizetype)> &tick)
 {
     QStringList found;
     for (qsizetype i = from; i < to; ++i) {
         if (tick && (i - from) % ProgressStep == 0)
             tick(i - from);
-        const QString &title = source.at(i);
-        if (matchesAll(fetch(title), terms))
-            found.append(title);
+        if (keep(source.at(i)))
+            found.append(source.at(i));
     }
+    return found;
+}
+
+// The same over the whole list; a long one in two halves at once, the
+// caller's thread reporting for both.
+template<class Keep>
+QStringList filter(const QStringList &source, const Keep &keep, const std::function<void(qsizetype)> &report)
+{
+    const qsizetype count = source.size();
+    if (count < ParallelFrom || std::thread::hardware_concurrency() < 2)
+        return filterRange(source, 0, count, keep, report);
+    const qsizetype half = count / 2;
+    std::atomic<qsizetype> doneThere = 0;
+    QStringList there;
+    std::thread other([&] {
+        there = filterRange(
+            source, half, count, keep, [&](qsizetype done) { doneThere.store(done, std::memory_order_relaxed); });
+    });
+    QStringList found = filterRange(source, 0, half, keep, [&](qsizetype done) {
+        if (report)
+            report(done + doneThere.load(std::memory_order_relaxed));
+    });
+    other.join();
+    found += there;
     return found;
 }
 
 } // namespace
 
+QStringList titleSearch(const QStringList &source, const QStringList &terms)
+{
+    return filter(source, [&](const QString &title) { return matchesAll(title, terms); }, {});
+}
+
 QStringList dataSearchWith(
     const QStringList &source, const QStringList &terms, const Fetch &fetch, const Progress &progress)
 {
     const qsizetype count = source.size();
-    const auto report = [&](qsizetype done) {
-        if (progress)
-            progress(done, count);
-    };
-    if (count < ParallelFrom || std::thread::hardware_concurrency() < 2)
-        return searchRange(source, 0, count, terms, fetch, report);
-    // The second half on another core; the caller's thread reports for both.
-    const qsizetype half = count / 2;
-    std::atomic<qsizetype> doneThere = 0;
-    QStringList there;
-    std::thread other([&] {
-        there = searchRange(source, half, count, terms, fetch,
-            [&](qsizetype done) { doneThere.store(done, std::memory_order_relaxed); });
-    });
-    QStringList found = searchRange(source, 0, half, terms, fetch,
-        [&](qsizetype done) { report(done + doneThere.load(std::memory_order_relaxed)); });
-    other.join();
-    found += there;
-    return found;
+    std::function<void(qsizetype)> report;
+    if (progress)
+        report = [&](qsizetype done) { progress(done, count); };
+    return filter(
+        source, [&](const QString &title) { return matchesAll(fetch(title), terms); }, report);
 }
 
 } // namespace kurvel::search

@@ -17,7 +17,8 @@ QStringList splitTerms(const QString &text);
 // matches; with no terms at all every non-empty item does.
 bool matchesAll(QStringView item, const QStringList &terms);
 
-// Titles of the source that match, in source order, duplicates kept.
+// Titles of the source that match, in source order, duplicates kept; a long
+// list is searched in two halves at once.
 QStringList titleSearch(const QStringList &source, const QStringList &terms);
 
 // Titles whose fetched body matches, in source order. fetch(title) returns

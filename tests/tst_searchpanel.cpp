@@ -174,6 +174,8 @@ class TestSearchPanel : public QObject
 private slots:
     void titleSearch_data();
     void titleSearch();
+    void searchFollowsTheList_data();
+    void searchFollowsTheList();
     void emptySearchTextIsRefused_data();
     void emptySearchTextIsRefused();
     void tabbingIntoResultsChoosesNothing();
@@ -245,6 +247,59 @@ void TestSearchPanel::titleSearch()
     QCOMPARE(QApplication::focusWidget(), w->cmdSeek);
     QCOMPARE(w->cursor().shape(), Qt::ArrowCursor); // back to the default pointer
     QCOMPARE(w->windowTitle(), QStringLiteral("Kurvel"));
+}
+
+// A search after the list has changed looks at the list as it is now.
+void TestSearchPanel::searchFollowsTheList_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("data"); // data search, else title search
+    QTest::addColumn<QStringList>("expected");
+    const QStringList cats {QStringLiteral("A 猫"), QStringLiteral("A 猫"), QStringLiteral("C 猫と犬")};
+    for (const bool data : {false, true}) {
+        const QString kind = data ? QStringLiteral("data search: ") : QStringLiteral("title search: ");
+        QTest::newRow(qPrintable(kind + QStringLiteral("after a delete")))
+            << "delete" << data << QStringList {QStringLiteral("A 猫"), QStringLiteral("A 猫")};
+        QTest::newRow(qPrintable(kind + QStringLiteral("after a reload with a new picture")))
+            << "reload" << data << QStringList {cats + QStringList {QStringLiteral("Z 猫")}};
+        QTest::newRow(qPrintable(kind + QStringLiteral("after an entry's text changed")))
+            << "rename" << data << QStringList {QStringLiteral("A 猫"), QStringLiteral("A 猫")};
+    }
+}
+
+void TestSearchPanel::searchFollowsTheList()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, data);
+    QFETCH(QStringList, expected);
+    test::Sandbox box;
+    auto w = openSearchTab(box);
+    const auto search = [&] {
+        frmMain::setTextOf(w->txtSeek, data ? QStringLiteral("（") : QStringLiteral("猫"));
+        if (data) {
+            platform::script::answer(platform::Answer::Yes);
+            w->cmdSeekEx_Click();
+        } else {
+            w->cmdSeek_Click();
+        }
+        return itemTexts(w->lstSeek);
+    };
+    QVERIFY(search().contains(QStringLiteral("C 猫と犬")));
+    const int row = itemTexts(w->lstDorsel).indexOf(QStringLiteral("C 猫と犬"));
+    if (change == QLatin1String("delete")) {
+        w->sstView->setCurrentIndex(1);
+        w->lstDorsel->setCurrentRow(row);
+        platform::script::answer(platform::Answer::Ok);
+        w->mnuDelete_Click();
+        w->sstView->setCurrentIndex(3);
+    } else if (change == QLatin1String("reload")) {
+        QVERIFY(w->catalogue().addRecord(QStringLiteral("Z 猫"), QStringLiteral("（・∀・）"), false).isEmpty());
+        w->mnuReload_Click();
+    } else {
+        w->lstDorsel->item(row)->setText(QStringLiteral("C 犬"));
+    }
+    platform::script::takeMessages();
+    QCOMPARE(search(), expected);
 }
 
 void TestSearchPanel::emptySearchTextIsRefused_data()

@@ -3,6 +3,7 @@
 #include "search/search.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/views.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -15,15 +16,6 @@
 using namespace kurvel;
 
 namespace {
-
-QStringList entriesOf(const QListWidget *list)
-{
-    QStringList out;
-    out.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 
 void showResults(QListWidget *list, const QStringList &titles)
 {
@@ -44,8 +36,8 @@ void frmMain::cmdSeek_Click()
     const QStringList terms = search::splitTerms(text);
     lstSeek->clear();
     setBusy(true);
-    const QListWidget *source = optSeek[0]->isChecked() ? lstDorsel : lstDorselFav;
-    showResults(lstSeek, search::titleSearch(entriesOf(source), terms));
+    QListWidget *source = optSeek[0]->isChecked() ? lstDorsel : lstDorselFav;
+    showResults(lstSeek, search::titleSearch(views::entryTexts(source), terms));
     SeekTip = 1;
     setBusy(false);
 }
@@ -66,7 +58,7 @@ void frmMain::cmdSeekEx_Click()
     lstSeek->clear();
     setBusy(true);
     const bool collection = optSeek[0]->isChecked();
-    const QStringList source = entriesOf(collection ? lstDorsel : lstDorselFav);
+    const QStringList source = views::entryTexts(collection ? lstDorsel : lstDorselFav);
 
     // The caption is the only sign of life; paint it at once and then now and
     // then so the user sees it move, without letting other input in. Set

@@ -3,6 +3,7 @@
 #include "ui/dialogs.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/views.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,15 +21,6 @@ bool isTemplateFile(const QString &path)
     const QString suffix = QFileInfo(path).suffix();
     return suffix.compare(QLatin1String("mlt"), Qt::CaseInsensitive) == 0
         || suffix.compare(QLatin1String("ast"), Qt::CaseInsensitive) == 0;
-}
-
-QStringList entriesOf(const QListWidget *list)
-{
-    QStringList out;
-    out.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
 }
 
 // The pictures below a category node, in the order the tree shows them.
@@ -119,14 +111,14 @@ void frmMain::mnuExport_Click()
         }
         break;
     case 1:
-        titles = entriesOf(lstDorsel);
+        titles = views::entryTexts(lstDorsel);
         break;
     case 2:
-        titles = entriesOf(lstDorselFav);
+        titles = views::entryTexts(lstDorselFav);
         favourites = true;
         break;
     case 3:
-        titles = entriesOf(lstSeek);
+        titles = views::entryTexts(lstSeek);
         favourites = optSeek[1]->isChecked();
         break;
     default:

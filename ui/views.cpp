@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QKeyEvent>
+#include <QListWidget>
 
 namespace kurvel::views {
 
@@ -44,6 +45,56 @@ bool LeaveKeysToActions::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+class EntryTexts : public QObject
+{
+public:
+    explicit EntryTexts(QListWidget *list)
+        : QObject(list)
+        , m_list(list)
+    {
+        const QAbstractItemModel *model = list->model();
+        const auto stale = [this] { m_stale = true; };
+        connect(model, &QAbstractItemModel::rowsInserted, this, stale);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
+        connect(model, &QAbstractItemModel::rowsMoved, this, stale);
+        connect(model, &QAbstractItemModel::dataChanged, this, stale);
+        connect(model, &QAbstractItemModel::modelReset, this, stale);
+        connect(model, &QAbstractItemModel::layoutChanged, this, stale);
+    }
+    const QStringList &texts()
+    {
+        if (m_stale) {
+            m_texts.clear();
+            m_texts.reserve(m_list->count());
+            for (int i = 0; i < m_list->count(); ++i)
+                m_texts << m_list->item(i)->text();
+            m_stale = false;
+        }
+        return m_texts;
+    }
+
+private:
+    QListWidget *m_list;
+    QStringList m_texts;
+    bool m_stale = true;
+};
+
+} // namespace
+
+const QStringList &entryTexts(QListWidget *list)
+{
+    // Without a meta-object of its own, found by its name.
+    static const QString name = QStringLiteral("entryTexts");
+    auto *cache = static_cast<EntryTexts *>(list->findChild<QObject *>(name, Qt::FindDirectChildrenOnly));
+    if (!cache) {
+        cache = new EntryTexts(list);
+        cache->setObjectName(name);
+    }
+    return cache->texts();
 }
 
 } // namespace kurvel::views

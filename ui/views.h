@@ -3,10 +3,12 @@
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QStringList>
 #include <functional>
 
 class QAbstractItemView;
 class QAction;
+class QListWidget;
 class QWidget;
 
 // Small behaviours the main window's views need that Qt's do not have.
@@ -42,5 +44,9 @@ protected:
 private:
     QList<QAction *> m_actions;
 };
+
+// The texts of a list's entries, read once and kept until the list changes:
+// reading 300,000 entries out of the widget costs more than searching them.
+const QStringList &entryTexts(QListWidget *list);
 
 } // namespace kurvel::views
