@@ -111,7 +111,7 @@ void BM_ClickLastTitle_Reference(benchmark::State &state)
     });
 }
 
-void BM_ClickLastTitle_FirstAfterLoad(benchmark::State &state)
+void BM_ClickLastTitle_FirstAfterChange(benchmark::State &state)
 {
     timeClicks(state, clickIndexed, true);
 }
@@ -143,7 +143,7 @@ BENCHMARK(BM_ClickLastTitle_Reference)
     ->Iterations(10)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClickLastTitle_FirstAfterLoad)
+BENCHMARK(BM_ClickLastTitle_FirstAfterChange)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
@@ -162,7 +162,7 @@ void printMedians(const bench::MedianReporter &reporter)
     const auto micros = [&](const char *function) { return reporter.median(function, bench::Clock::Real) * 1e6; };
     const double indexed = micros("BM_ClickLastTitle_Indexed");
     const double reference = micros("BM_ClickLastTitle_Reference");
-    const double first = micros("BM_ClickLastTitle_FirstAfterLoad");
+    const double first = micros("BM_ClickLastTitle_FirstAfterChange");
     auto &out = std::cout;
     out << "\nclick on the last title (\"" << qPrintable(s_session->lastTitle) << "\", row " << s_session->lastRow
         << "), medians:\n";

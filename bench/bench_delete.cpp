@@ -115,11 +115,19 @@ void BM_RemoveRecordOnly(benchmark::State &state)
 }
 
 // Written files go through the page cache and a sync; wall time is what the user waits for.
-BENCHMARK(BM_DeleteRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RewriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RemoveRecordOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AppendRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AppendInPlaceFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RewriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RemoveRecordOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AppendRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AppendInPlaceFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -80,11 +80,11 @@ void BM_BodyPlain(benchmark::State &state)
         benchmark::DoNotOptimize(records::bodyOf(b.data, records::lookupReference(b.data, b.title)));
 }
 
-BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookupIndex)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LookupPlain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BodyIndex)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BodyPlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupIndex)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupPlain)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BodyIndex)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BodyPlain)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "store/records.h"
 
 #include <benchmark/benchmark.h>
+#include <iostream>
 
 using namespace kurvel;
 
@@ -114,11 +115,33 @@ void BM_TitleSearch(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * source.size());
 }
 
+BENCHMARK(BM_DataSearchIndexWarm)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DataSearchIndexCold)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DataSearchReferenceSlice)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TitleSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 
-BENCHMARK(BM_DataSearchIndexWarm)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataSearchIndexCold)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataSearchReferenceSlice)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_TitleSearch)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    big();
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The plain scan ran on a slice: compare the time a title costs.
+    const double whole = double(big().titles.size());
+    const double plain = reporter.median("BM_DataSearchReferenceSlice", bench::Clock::Real) / double(ReferenceSlice);
+    const double warm = reporter.median("BM_DataSearchIndexWarm", bench::Clock::Real) / whole;
+    const double cold = reporter.median("BM_DataSearchIndexCold", bench::Clock::Real) / whole;
+    if (plain > 0 && warm > 0 && cold > 0)
+        std::cout << "plain scan / index, a title each (real-time medians): " << plain / warm << " warm, "
+                  << plain / cold << " cold\n";
+    benchmark::Shutdown();
+    return 0;
+}

@@ -164,7 +164,8 @@ int main(int argc, char **argv)
         click.push_back(timeMs([&] { w.lstDorsel->setCurrentRow(last - 1); }));
     }
 
-    std::printf("titles %d\n", w.lstDorsel->count());
+    std::printf("titles %d, title search finds %lld, data search %lld\n", w.lstDorsel->count(), qlonglong(titleFound),
+        qlonglong(dataFound));
     std::printf("title_search_ms %.2f\n", median(title));
     std::printf("data_search_ms %.1f\n", median(search));
     std::printf("click_after_change_ms %.2f\n", median(click));
