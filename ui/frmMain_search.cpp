@@ -37,7 +37,7 @@ void frmMain::cmdSeek_Click()
     lstSeek->clear();
     setBusy(true);
     QListWidget *source = optSeek[0]->isChecked() ? lstDorsel : lstDorselFav;
-    showResults(lstSeek, search::titleSearch(views::entryTexts(source), terms));
+    showResults(lstSeek, views::joinedEntryTexts(source).search(terms));
     SeekTip = 1;
     setBusy(false);
 }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <memory>
 
 namespace kurvel::views {
 
@@ -58,8 +59,21 @@ public:
     {
         const QAbstractItemModel *model = list->model();
         const auto stale = [this] { m_stale = true; };
-        connect(model, &QAbstractItemModel::rowsInserted, this, stale);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, stale);
+        // Entries come and go one by one after a delete: follow them rather
+        // than read 300,000 entries again.
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+            if (m_stale)
+                return;
+            for (int row = first; row <= last; ++row)
+                m_texts.insert(row, m_list->item(row)->text());
+            m_joined.reset();
+        });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+            if (m_stale)
+                return;
+            m_texts.remove(first, last - first + 1);
+            m_joined.reset();
+        });
         connect(model, &QAbstractItemModel::rowsMoved, this, stale);
         connect(model, &QAbstractItemModel::dataChanged, this, stale);
         connect(model, &QAbstractItemModel::modelReset, this, stale);
@@ -72,20 +86,27 @@ public:
             m_texts.reserve(m_list->count());
             for (int i = 0; i < m_list->count(); ++i)
                 m_texts << m_list->item(i)->text();
+            m_joined.reset();
             m_stale = false;
         }
         return m_texts;
+    }
+    const search::JoinedTitles &joined()
+    {
+        const QStringList &now = texts();
+        if (!m_joined)
+            m_joined = std::make_unique<search::JoinedTitles>(now);
+        return *m_joined;
     }
 
 private:
     QListWidget *m_list;
     QStringList m_texts;
+    std::unique_ptr<search::JoinedTitles> m_joined;
     bool m_stale = true;
 };
 
-} // namespace
-
-const QStringList &entryTexts(QListWidget *list)
+EntryTexts *entryTextsOf(QListWidget *list)
 {
     // Without a meta-object of its own, found by its name.
     static const QString name = QStringLiteral("entryTexts");
@@ -94,7 +115,19 @@ const QStringList &entryTexts(QListWidget *list)
         cache = new EntryTexts(list);
         cache->setObjectName(name);
     }
-    return cache->texts();
+    return cache;
+}
+
+} // namespace
+
+const QStringList &entryTexts(QListWidget *list)
+{
+    return entryTextsOf(list)->texts();
+}
+
+const search::JoinedTitles &joinedEntryTexts(QListWidget *list)
+{
+    return entryTextsOf(list)->joined();
 }
 
 } // namespace kurvel::views
