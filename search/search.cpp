@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <thread>
-#include <vector>
 
 namespace kurvel::search {
 
@@ -77,65 +76,6 @@ QStringList filter(const QStringList &source, const Keep &keep, const std::funct
 QStringList titleSearch(const QStringList &source, const QStringList &terms)
 {
     return filter(source, [&](const QString &title) { return matchesAll(title, terms); }, {});
-}
-
-namespace {
-// No title typed or read from a file holds it.
-constexpr char16_t Separator = u'\0';
-} // namespace
-
-JoinedTitles::JoinedTitles(const QStringList &titles)
-    : m_titles(titles)
-{
-    qsizetype length = 0;
-    for (const QString &t : titles) {
-        if (t.contains(QChar(Separator)))
-            return;
-        length += t.size() + 1;
-    }
-    m_text.reserve(length);
-    m_starts.reserve(titles.size() + 1);
-    for (const QString &t : titles) {
-        m_starts.append(m_text.size());
-        m_text += t;
-        m_text += QChar(Separator);
-    }
-    m_starts.append(m_text.size());
-    m_joined = true;
-}
-
-QStringList JoinedTitles::search(const QStringList &terms) const
-{
-    QStringList words;
-    for (const QString &term : terms) {
-        if (term.contains(QChar(Separator)))
-            return titleSearch(m_titles, terms);
-        if (!term.isEmpty() && !words.contains(term))
-            words << term;
-    }
-    if (!m_joined || words.size() >= 0xFFFF)
-        return titleSearch(m_titles, terms);
-    // How many of the words each title holds; a title counts a word once.
-    std::vector<quint16> held(m_titles.size(), 0);
-    for (qsizetype w = 0; w < words.size(); ++w) {
-        const QString &word = words.at(w);
-        qsizetype title = 0;
-        for (qsizetype at = m_text.indexOf(word); at >= 0;) {
-            while (m_starts.at(title + 1) <= at)
-                ++title;
-            // Only titles that held every word before this one can still match.
-            if (held[title] == w)
-                held[title] = quint16(w + 1);
-            at = m_text.indexOf(word, m_starts.at(title + 1));
-        }
-    }
-    QStringList found;
-    for (qsizetype i = 0; i < m_titles.size(); ++i) {
-        // An empty title matches nothing, not even with no words at all.
-        if (held[i] == words.size() && m_starts.at(i + 1) - m_starts.at(i) > 1)
-            found.append(m_titles.at(i));
-    }
-    return found;
 }
 
 QStringList dataSearchWith(

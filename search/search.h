@@ -21,22 +21,6 @@ bool matchesAll(QStringView item, const QStringList &terms);
 // list is searched in two halves at once.
 QStringList titleSearch(const QStringList &source, const QStringList &terms);
 
-// The same search over titles joined into one text, which a term is looked
-// for in once instead of in each title. Gives exactly what titleSearch gives
-// on the same list; built once for a list that is searched again and again.
-class JoinedTitles
-{
-public:
-    explicit JoinedTitles(const QStringList &titles);
-    QStringList search(const QStringList &terms) const;
-
-private:
-    QStringList m_titles;
-    QString m_text; // the titles, each followed by Separator
-    QList<qsizetype> m_starts; // where each title starts in m_text
-    bool m_joined = false; // false when a title holds Separator: searched one by one
-};
-
 // Titles whose fetched body matches, in source order. fetch(title) returns
 // the body (empty when there is none). From ParallelFrom titles on, the list
 // is searched in two halves at once, so fetch is then called from two

@@ -13,8 +13,6 @@
 
 using namespace kurvel;
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 // The six lines the search box shows until the first search.
@@ -162,9 +160,6 @@ private slots:
     void dataSearch();
     void dataSearchReportsProgressBeforeEachFetch();
     void listsBeyond16BitCounts();
-    void joinedTitles_data();
-    void joinedTitles();
-    void joinedTitlesAgreeOnRandomLists();
     void indexAgreesWithReferenceOnRandomCollections();
     void indexAgreesWithReferenceOnRealCollection_data();
     void indexAgreesWithReferenceOnRealCollection();
@@ -461,51 +456,6 @@ void TestSearch::listsBeyond16BitCounts()
         if (t.endsWith(u'7'))
             expected << t;
     QCOMPARE(found, expected);
-}
-
-// Joined titles find what the search of each title finds, at the corners of
-// the joining too.
-void TestSearch::joinedTitles_data()
-{
-    QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<QStringList>("terms");
-    const QStringList cats {u"ab"_s, u"cd"_s, QString(), u"abcd"_s, u"ab"_s, u"dab"_s};
-    QTest::newRow("a word across two titles is in neither") << cats << QStringList {u"bc"_s};
-    QTest::newRow("each title once, duplicates kept") << cats << QStringList {u"ab"_s};
-    QTest::newRow("two words in one title") << cats << QStringList {u"d"_s, u"a"_s};
-    QTest::newRow("a word twice in a title, and the same word twice")
-        << QStringList {u"abab"_s, u"ba"_s} << QStringList {u"ab"_s, u"ab"_s};
-    QTest::newRow("empty terms: every title but the empty one") << cats << QStringList {QString(), QString()};
-    QTest::newRow("a word at the very end") << cats << QStringList {u"dab"_s};
-    QTest::newRow("a line break in a title") << QStringList {u"a\nb"_s, u"a"_s} << QStringList {u"\n"_s};
-    QTest::newRow("a title holding the joint: searched one by one")
-        << QStringList {QStringLiteral("a") + QChar(u'\0') + u"b"_s, u"ab"_s} << QStringList {u"a"_s, u"b"_s};
-    QTest::newRow("no titles") << QStringList {} << QStringList {u"a"_s};
-}
-
-void TestSearch::joinedTitles()
-{
-    QFETCH(QStringList, titles);
-    QFETCH(QStringList, terms);
-    QCOMPARE(search::JoinedTitles(titles).search(terms), search::titleSearch(titles, terms));
-}
-
-void TestSearch::joinedTitlesAgreeOnRandomLists()
-{
-    int nonTrivial = 0;
-    for (quint32 seed = 1; seed <= 3000; ++seed) {
-        const RandomCollection c = randomCollection(seed);
-        const search::JoinedTitles joined(c.titles);
-        QRandomGenerator gen(seed ^ 0x70171e5u);
-        for (int round = 0; round < 4; ++round) {
-            const QStringList terms = randomTerms(gen);
-            const QStringList expected = search::titleSearch(c.titles, terms);
-            QCOMPARE(joined.search(terms), expected);
-            if (!expected.isEmpty() && expected.size() < c.titles.size())
-                ++nonTrivial;
-        }
-    }
-    QVERIFY2(nonTrivial > 1000, qPrintable(QString::number(nonTrivial)));
 }
 
 void TestSearch::indexAgreesWithReferenceOnRandomCollections()

@@ -37,7 +37,7 @@ void frmMain::cmdSeek_Click()
     lstSeek->clear();
     setBusy(true);
     QListWidget *source = optSeek[0]->isChecked() ? lstDorsel : lstDorselFav;
-    showResults(lstSeek, views::joinedEntryTexts(source).search(terms));
+    showResults(lstSeek, search::titleSearch(views::entryTexts(source), terms));
     SeekTip = 1;
     setBusy(false);
 }

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <memory>
 
 namespace kurvel::views {
 
@@ -66,13 +65,11 @@ public:
                 return;
             for (int row = first; row <= last; ++row)
                 m_texts.insert(row, m_list->item(row)->text());
-            m_joined.reset();
         });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
             if (m_stale)
                 return;
             m_texts.remove(first, last - first + 1);
-            m_joined.reset();
         });
         connect(model, &QAbstractItemModel::rowsMoved, this, stale);
         connect(model, &QAbstractItemModel::dataChanged, this, stale);
@@ -86,23 +83,14 @@ public:
             m_texts.reserve(m_list->count());
             for (int i = 0; i < m_list->count(); ++i)
                 m_texts << m_list->item(i)->text();
-            m_joined.reset();
             m_stale = false;
         }
         return m_texts;
-    }
-    const search::JoinedTitles &joined()
-    {
-        const QStringList &now = texts();
-        if (!m_joined)
-            m_joined = std::make_unique<search::JoinedTitles>(now);
-        return *m_joined;
     }
 
 private:
     QListWidget *m_list;
     QStringList m_texts;
-    std::unique_ptr<search::JoinedTitles> m_joined;
     bool m_stale = true;
 };
 
@@ -123,11 +111,6 @@ EntryTexts *entryTextsOf(QListWidget *list)
 const QStringList &entryTexts(QListWidget *list)
 {
     return entryTextsOf(list)->texts();
-}
-
-const search::JoinedTitles &joinedEntryTexts(QListWidget *list)
-{
-    return entryTextsOf(list)->joined();
 }
 
 } // namespace kurvel::views

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "search/search.h"
-
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
@@ -50,7 +48,5 @@ private:
 // The texts of a list's entries, read once and kept until the list changes:
 // reading 300,000 entries out of the widget costs more than searching them.
 const QStringList &entryTexts(QListWidget *list);
-// The same texts joined for a title search, kept the same way.
-const search::JoinedTitles &joinedEntryTexts(QListWidget *list);
 
 } // namespace kurvel::views
