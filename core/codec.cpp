@@ -5,8 +5,13 @@
 #include <QStringEncoder>
 #include <QStringList>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kurvel::codec {
 namespace {
@@ -74,13 +79,13 @@ qsizetype characterLength(const uchar *p, qsizetype i, qsizetype n)
 // The code page as tables, built once from the converter, so that decode and
 // encode are each one pass over their input with no converter in the way.
 struct Tables {
-    // What a byte reads as where it starts no character of two bytes.
-    std::array<char16_t, 0x100> single {};
-    // For a lead byte, its row in `pairs` plus one; 0 for any other byte.
+    // What the characters read as, 256 units a row: in the first, each byte
+    // where it starts no character of two bytes; in the others, each trail
+    // byte after a lead byte, Unassigned for a pair the code page leaves
+    // without a character.
+    std::vector<char16_t> units;
+    // For a lead byte, its row in `units`; 0 for any other byte.
     std::array<quint8, 0x100> row {};
-    // What each lead and trail byte read as, Unassigned for a pair the code
-    // page leaves without a character; 256 units a row.
-    std::vector<char16_t> pairs;
     // How encode writes each UTF-16 unit: the first byte in the low half, and
     // the trail byte of a two-byte code in the high half or else one of the
     // marks below; a unit it cannot write has the break as its byte.
@@ -152,9 +157,6 @@ void keepRoundTrips(Tables &t, QStringView units, qsizetype len)
 Tables buildTables()
 {
     Tables t;
-    // Outside the converter's reach a byte is itself, or escaped.
-    for (int b = 0; b < 0x100; ++b)
-        t.single[b] = b < 0x80 ? char16_t(b) : escaped(uchar(b)).unicode();
     QByteArray singles, pairs;
     for (int b = 0; b < 0x100; ++b)
         if ((b < 0x80 && !isSwappedControl(char16_t(b))) || isKanaByte(uchar(b)))
@@ -169,15 +171,18 @@ Tables buildTables()
                 pairs.append(char(lead)).append(char(trail));
     }
 
+    t.units.assign(std::size_t(rows + 1) * 0x100, Unassigned);
+    // Outside the converter's reach a byte is itself, or escaped.
+    for (int b = 0; b < 0x100; ++b)
+        t.units[b] = b < 0x80 ? char16_t(b) : escaped(uchar(b)).unicode();
     QString readSingles, readPairs;
     const std::vector<char16_t> singleUnits = readEach(singles, 1, readSingles);
     for (qsizetype k = 0; k < singles.size(); ++k)
         if (singleUnits[std::size_t(k)] != Unassigned)
-            t.single[uchar(singles[k])] = singleUnits[std::size_t(k)];
-    t.pairs.assign(std::size_t(rows + 1) * 0x100, Unassigned);
+            t.units[uchar(singles[k])] = singleUnits[std::size_t(k)];
     const std::vector<char16_t> pairUnits = readEach(pairs, 2, readPairs);
     for (qsizetype k = 0; k < pairs.size() / 2; ++k)
-        t.pairs[t.row[uchar(pairs[2 * k])] * 0x100 + uchar(pairs[2 * k + 1])] = pairUnits[std::size_t(k)];
+        t.units[t.row[uchar(pairs[2 * k])] * 0x100 + uchar(pairs[2 * k + 1])] = pairUnits[std::size_t(k)];
 
     // Whatever the codes read as is a candidate, each unit once; what does not
     // find its way back (the substitutes of unassigned codes) drops out.
@@ -219,6 +224,50 @@ int heldLength(const Tables &t, char16_t u)
     if (high == EscapeMark || high == Unwritable || isSwappedControl(u))
         return 0;
     return high == OneByte ? 1 : 2;
+}
+
+// Bit i set for each of the 64 bytes at p that can lead a pair, and for each
+// that can follow a lead byte.
+void byteClasses(const uchar *p, quint64 &leads, quint64 &trails)
+{
+    leads = trails = 0;
+#if defined(__SSE2__)
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+        // 81-9F and E0-FC become 21-5C, and every other byte falls outside.
+        const __m128i l = _mm_xor_si128(v, _mm_set1_epi8(char(0xA0)));
+        const __m128i lead
+            = _mm_and_si128(_mm_cmpgt_epi8(l, _mm_set1_epi8(0x20)), _mm_cmplt_epi8(l, _mm_set1_epi8(0x5D)));
+        // 40-FC become -64 to 124 as signed bytes; 7F is left out.
+        const __m128i s = _mm_xor_si128(v, _mm_set1_epi8(char(0x80)));
+        const __m128i trail = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+            _mm_and_si128(_mm_cmpgt_epi8(s, _mm_set1_epi8(-65)), _mm_cmplt_epi8(s, _mm_set1_epi8(125))));
+        leads |= quint64(quint16(_mm_movemask_epi8(lead))) << (16 * k);
+        trails |= quint64(quint16(_mm_movemask_epi8(trail))) << (16 * k);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        leads |= quint64(isLeadByte(p[i])) << i;
+        trails |= quint64(isTrailByte(p[i])) << i;
+    }
+#endif
+}
+
+// Bit i set for each of the 64 bytes at p that starts a pair, p being where a
+// character starts; p[64] is read too. A byte that cannot lead a pair always
+// ends a character, so in a run of lead bytes the pairs start at the run's
+// first byte and every second one after it, the run's last byte taking the
+// next byte if that can follow it.
+quint64 pairStarts(const uchar *p)
+{
+    constexpr quint64 Even = 0x5555555555555555;
+    quint64 leads, trails;
+    byteClasses(p, leads, trails);
+    const quint64 runStarts = leads & ~(leads << 1);
+    // Adding their first bits clears the runs that start at an even byte.
+    const quint64 oddRuns = (leads + (runStarts & Even)) & leads;
+    const quint64 firsts = (leads & ~oddRuns & Even) | (oddRuns & ~Even);
+    return firsts & (trails >> 1 | quint64(isTrailByte(p[64])) << 63);
 }
 
 using EscapeSet = std::bitset<0x80>;
@@ -317,28 +366,39 @@ QString decode(QByteArrayView bytes)
     auto *o = reinterpret_cast<char16_t *>(out.data());
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + n;
-    while (p < end) {
-        const uchar b = *p;
-        if (t.row[b] && p + 1 < end && isTrailByte(p[1])) {
-            const uchar trail = p[1];
-            const char16_t c = t.pairs[t.row[b] * 0x100 + trail];
-            if (c != Unassigned) {
-                *o++ = c;
-            } else {
-                // Kept as its bytes: the lead byte escaped, the trail byte as itself.
-                *o++ = escaped(b).unicode();
-                *o++ = trail < 0x80 ? char16_t(trail) : escaped(trail).unicode();
-            }
-            p += 2;
-        } else {
-            *o++ = t.single[b];
-            ++p;
+    // The character at `at`, found at `index` in the table: one unit, or two
+    // for an unassigned pair.
+    const auto put = [&](const uchar *at, unsigned index) {
+        const char16_t c = t.units[index];
+        *o++ = c;
+        if (c == Unassigned) [[unlikely]] {
+            // Kept as its bytes: the lead byte escaped, the trail byte as itself.
+            o[-1] = escaped(at[0]).unicode();
+            *o++ = at[1] < 0x80 ? char16_t(at[1]) : escaped(at[1]).unicode();
         }
+    };
+    // Where each character starts is worked out for 64 bytes at a time, and
+    // its row chosen without a branch, so that text mixing ASCII and kanji
+    // costs no guessing at every step.
+    while (end - p > 64) {
+        const quint64 pairs = pairStarts(p);
+        for (quint64 starts = ~(pairs << 1); starts; starts &= starts - 1) {
+            const int i = std::countr_zero(starts);
+            const unsigned single = p[i];
+            const unsigned pair = unsigned(t.row[single]) << 8 | p[i + 1];
+            put(p + i, single ^ ((single ^ pair) & (0u - unsigned(pairs >> i & 1))));
+        }
+        p += 64 + (pairs >> 63);
+    }
+    while (p < end) {
+        const bool pair = t.row[*p] && p + 1 < end && isTrailByte(p[1]);
+        put(p, pair ? unsigned(t.row[*p]) << 8 | p[1] : *p);
+        p += pair ? 2 : 1;
     }
     const qsizetype units = o - reinterpret_cast<const char16_t *>(out.constData());
     out.truncate(units);
-    // A file holds about one character for every two bytes of kanji: give the
-    // rest back rather than keep it for the life of the text.
+    // Each character of two bytes left a unit unused: give the spare room back
+    // rather than keep it for the life of the text.
     if (n - units > 1024)
         out.squeeze();
     return out;
