@@ -20,7 +20,8 @@ export QT_QPA_PLATFORM=offscreen
 
 [ -f "$big/mojidata.txt" ] || { echo "no collection at $big" >&2; exit 1; }
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKURVEL_BENCH=ON -DKURVEL_SHARED="$shared" >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+google=(bench_load bench_click bench_lookup bench_delete bench_search bench_import bench_codec)
+cmake --build "$build" -j"$(nproc)" --target make_collection probe_startup probe_window "${google[@]}" >/dev/null
 mkdir -p "$work"
 if [ ! -f "$work/300k/mojidata.txt" ]; then
     "$build/bench/make_collection" "$work/300k.part" 300000 >/dev/null
@@ -75,7 +76,7 @@ for set in big 300k; do
 done
 
 if [ "${1:-}" = --google ]; then
-    for b in bench_load bench_click bench_lookup bench_delete bench_search bench_import; do
+    for b in "${google[@]}"; do
         echo "== $b"
         "$build/bench/$b"
     done
