@@ -41,7 +41,7 @@ protected:
         if (m_done || event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         auto *window = qobject_cast<frmMain *>(static_cast<QWidget *>(watched)->window());
-        if (!window || window->isBusy() || window->lstDorsel->count() == 0)
+        if (!window || window->isBusy() || window->catalogue().titleIndexPath().isEmpty())
             return false;
         m_done = true;
         QTimer::singleShot(0, window, [this, window] {

@@ -356,14 +356,11 @@ bool nameMisreadEscapes(QStringView text, QByteArray bytes, const Tables &t, Esc
 
 } // namespace
 
-QString decode(QByteArrayView bytes)
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out)
 {
     const Tables &t = tables();
     const qsizetype n = bytes.size();
-    // Never more units than bytes: a character of two bytes is one unit, and
-    // an unassigned pair two.
-    QString out(n, Qt::Uninitialized);
-    auto *o = reinterpret_cast<char16_t *>(out.data());
+    char16_t *o = out;
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + n;
     // The character at `at`, found at `index` in the table: one unit, or two
@@ -395,7 +392,16 @@ QString decode(QByteArrayView bytes)
         put(p, pair ? unsigned(t.row[*p]) << 8 | p[1] : *p);
         p += pair ? 2 : 1;
     }
-    const qsizetype units = o - reinterpret_cast<const char16_t *>(out.constData());
+    return o - out;
+}
+
+QString decode(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    // Never more units than bytes: a character of two bytes is one unit, and
+    // an unassigned pair two.
+    QString out(n, Qt::Uninitialized);
+    const qsizetype units = decodeInto(bytes, reinterpret_cast<char16_t *>(out.data()));
     out.truncate(units);
     // Each character of two bytes left a unit unused: give the spare room back
     // rather than keep it for the life of the text.

@@ -29,6 +29,10 @@ constexpr bool isKanaByte(uchar b)
 }
 
 QString decode(QByteArrayView bytes);
+// The same, written to out, which has room for bytes.size() units (never
+// more are needed); returns how many it wrote. Decoding a text in pieces cut
+// anywhere but inside a character gives the same units as decoding it whole.
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
 
 struct Encoded {
     QByteArray bytes; // empty unless ok()

@@ -24,6 +24,25 @@ struct Read {
 };
 Read read(QByteArrayView bytes);
 
+// The same read of a file. A CP932 file is read and decoded a piece of about
+// pieceBytes at a time, so its bytes are never all held beside its text; a
+// file in another form, or one too short to tell from its first piece, is
+// read whole. error receives what went wrong, in words for the user.
+Read readFile(const QString &path, QString *error, qsizetype pieceBytes = 4 << 20);
+
+// readFile with its error, to be had from another thread: it touches nothing
+// but the file.
+struct File {
+    Read read;
+    QString error;
+};
+inline File readWhole(const QString &path)
+{
+    File f;
+    f.read = readFile(path, &f.error);
+    return f;
+}
+
 // Keeps the file as it is under a free name beside it (name.bak, name.bak2,
 // ...) and rewrites it from text, as CP932 with CR LF. Returns what went
 // wrong, empty on success; backup receives the kept copy's path.

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <future>
 
 namespace kurvel {
 namespace {
@@ -91,13 +92,22 @@ Catalogue::Load Catalogue::load(
     }
 
     fileio::forgetUnwritten();
+    // The collection is by far the largest file: it is read on the other
+    // core while this one reads and sorts the title index.
+    std::future<dataform::File> collection
+        = std::async(std::launch::async, [path = m_mojieDataPath] { return dataform::readWhole(path); });
     tell(status, QStringLiteral("タイトルインデックスを読み込みます..."));
-    QString err = readData(m_titleIndexPath, m_titleIndexText, result);
+    QString err = takeData(m_titleIndexPath, dataform::readWhole(m_titleIndexPath), m_titleIndexText, result);
     if (err.isEmpty()) {
-        tell(status, QStringLiteral("文字絵データを読み込みます..."));
-        err = readData(m_mojieDataPath, m_mojieData, result);
+        result.titles = catalog::indexTitles(m_titleIndexText);
+        catalog::sortTitles(result.titles);
     }
+    tell(status, QStringLiteral("文字絵データを読み込みます..."));
+    dataform::File collected = collection.get();
+    if (err.isEmpty())
+        err = takeData(m_mojieDataPath, std::move(collected), m_mojieData, result);
     if (!err.isEmpty()) {
+        result.titles.clear();
         result.problems << err;
         result.outcome = Load::Outcome::ReadFailed;
         return result;
@@ -105,13 +115,11 @@ Catalogue::Load Catalogue::load(
     tell(status, QStringLiteral("お気に入りを読み込みます..."));
     m_favData = QString();
     if (favProblem.isEmpty())
-        favProblem = readData(m_favDataPath, m_favData, result);
+        favProblem = takeData(m_favDataPath, dataform::readWhole(m_favDataPath), m_favData, result);
     if (!favProblem.isEmpty())
         result.problems << messages::withoutFavourites(favProblem);
 
     tell(status, QStringLiteral("タイトルインデックスを一覧に登録します..."));
-    result.titles = catalog::indexTitles(m_titleIndexText);
-    catalog::sortTitles(result.titles);
 
     tell(status, QStringLiteral("お気に入りのデータを解析します..."));
     if (!m_favData.isEmpty()) {
@@ -132,19 +140,14 @@ Catalogue::Load Catalogue::load(
     return result;
 }
 
-QString Catalogue::readData(const QString &path, QString &into, Load &load)
+QString Catalogue::takeData(const QString &path, dataform::File &&file, QString &into, Load &load)
 {
-    // Let go of the old text first, so a reload never holds two copies.
-    into = QString();
-    QByteArray bytes;
-    if (const QString err = fileio::readBytes(path, &bytes); !err.isEmpty())
-        return err;
-    dataform::Read read = dataform::read(bytes);
-    bytes = QByteArray();
-    into = std::move(read.text);
-    if (read.form.isNative())
+    if (!file.error.isEmpty())
+        return file.error;
+    into = std::move(file.read.text);
+    if (file.read.form.isNative())
         return {};
-    const QString found = read.form.describe();
+    const QString found = file.read.form.describe();
     load.otherForm.append({path, found});
     // Shown as it is, never written in a form it is not in.
     fileio::keepUnwritten(path, messages::keptUnwritten(found));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalog.h"
+#include "core/dataform.h"
 #include "store/records.h"
 #include "store/templates.h"
 
@@ -142,7 +143,8 @@ public:
     void setTexts(const QString &mojieData, const QString &titleIndexText, const QString &favData);
 
 private:
-    QString readData(const QString &path, QString &into, Load &load);
+    // Keeps a data file's text, and notes a form other than CP932 with CR LF.
+    QString takeData(const QString &path, dataform::File &&file, QString &into, Load &load);
     void reindex();
 
     QString m_mojieData;

@@ -1,6 +1,7 @@
 // Telling the encoding of a file apart: a short CP932 file of half-width
 // katakana is often valid UTF-8 too, and must still be read as CP932.
 #include "core/codec.h"
+#include "core/dataform.h"
 #include "core/encoding.h"
 #include "store/import.h"
 #include "testsupport_core.h"
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
@@ -58,6 +60,8 @@ private slots:
     void import_data();
     void import();
     void corpus();
+    void readFileInPieces_data();
+    void readFileInPieces();
 };
 
 void TestEncoding::detect_data()
@@ -230,4 +234,66 @@ void TestEncoding::corpus()
 }
 
 QTEST_GUILESS_MAIN(TestEncoding)
+// A data file read in pieces gives what reading it whole gives, wherever the
+// pieces end.
+void TestEncoding::readFileInPieces_data()
+{
+    QTest::addColumn<QByteArray>("file"); // empty: the 30 MB collection
+    QTest::addColumn<qsizetype>("piece");
+    QTest::addColumn<Kind>("kind");
+
+    const QByteArray art = sjis(Art);
+    QByteArray mixed;
+    for (int i = 0; i < 40; ++i)
+        mixed
+            += art + QByteArray("\x81\n\x88\xA0\xEB\x40|\xF0\x40\r\n", 12); // stray, unassigned and user-defined bytes
+    const QByteArray ascii = QByteArray("[MojieName=a]\r\nb\r\n[END]\r\n").repeated(20);
+    for (const qsizetype piece : {7, 16, 61, 64, 65, 200}) {
+        const QString p = QString::number(piece);
+        QTest::newRow(qPrintable(u"CP932 art, pieces of " + p)) << mixed << piece << Kind::Cp932;
+        QTest::newRow(qPrintable(u"ASCII first, CP932 after it, pieces of " + p))
+            << ascii + art << piece << Kind::Cp932;
+        QTest::newRow(qPrintable(u"UTF-8 all through, pieces of " + p))
+            << QByteArray(ascii + Art.toUtf8()).repeated(3) << piece << Kind::Utf8;
+        QTest::newRow(qPrintable(u"UTF-8 after a CP932 first piece, pieces of " + p))
+            << art + Art.toUtf8() << piece << Kind::Cp932;
+        QTest::newRow(qPrintable(u"LF only, pieces of " + p))
+            << QByteArray(mixed).replace("\r\n", "\n") << piece << Kind::Cp932;
+        QTest::newRow(qPrintable(u"a line longer than a piece, pieces of " + p))
+            << art + QByteArray(300, 'x') + "\x82\xA0\r\n" + art << piece << Kind::Cp932;
+    }
+    QTest::newRow("UTF-16 with its mark")
+        << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(Art.repeated(5)))
+        << qsizetype(16) << Kind::Utf16LE;
+    QTest::newRow("the 30 MB collection, pieces of 1 MB") << QByteArray() << qsizetype(1 << 20) << Kind::Cp932;
+}
+
+void TestEncoding::readFileInPieces()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qsizetype, piece);
+    QFETCH(Kind, kind);
+    QTemporaryDir dir;
+    QString path = corpusDir() + QStringLiteral("/big/mojidata.txt");
+    if (!file.isEmpty()) {
+        path = dir.filePath(QStringLiteral("data.txt"));
+        writeBytes(path, file);
+    } else {
+        file = readBytes(path);
+        QVERIFY(file.size() > 1000000);
+    }
+    const dataform::Read whole = dataform::read(file);
+    QCOMPARE(whole.form.kind, kind);
+    QString error;
+    const dataform::Read pieces = dataform::readFile(path, &error, piece);
+    QCOMPARE(error, QString());
+    QCOMPARE(pieces.form.kind, whole.form.kind);
+    QCOMPARE(pieces.form.lfOnly, whole.form.lfOnly);
+    QVERIFY(pieces.text == whole.text); // QCOMPARE would print 30 MB
+
+    const dataform::Read none = dataform::readFile(dir.filePath(QStringLiteral("no such file")), &error, piece);
+    QVERIFY(error.contains(QStringLiteral("no such file")));
+    QVERIFY(none.text.isEmpty());
+}
+
 #include "tst_encoding.moc"
