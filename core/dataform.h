@@ -28,7 +28,7 @@ Read read(QByteArrayView bytes);
 // pieceBytes at a time, so its bytes are never all held beside its text; a
 // file in another form, or one too short to tell from its first piece, is
 // read whole. error receives what went wrong, in words for the user.
-Read readFile(const QString &path, QString *error, qsizetype pieceBytes = 4 << 20);
+Read readFile(const QString &path, QString *error, qsizetype pieceBytes = 1 << 20);
 
 // readFile with its error, to be had from another thread: it touches nothing
 // but the file.

@@ -13,6 +13,9 @@
 #include <QSet>
 #include <algorithm>
 #include <future>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kurvel {
 namespace {
@@ -47,6 +50,11 @@ Catalogue::Load Catalogue::load(
     m_mojieData = QString();
     m_favData = QString();
     m_titleIndexText = QString();
+#ifdef __GLIBC__
+    // What the window let go of before the reload (its lists, tree nodes) is
+    // scattered in small blocks the allocator keeps: hand it back first.
+    malloc_trim(0);
+#endif
 
     m_mojieDataPath = catalog::joinPath(dataFolder, CollectionFile);
     if (!catalog::FileExists(m_mojieDataPath)) {
