@@ -25,6 +25,31 @@ const QString CollectionFile = QStringLiteral("mojidata.txt");
 const QString IndexFile = QStringLiteral("mojiname.txt");
 const QString FavouritesFile = QStringLiteral("mydata.txt");
 
+// The collection read, and indexed, away from the window's thread.
+struct Collection {
+    dataform::File file;
+    records::MarkerIndex index;
+};
+
+Collection readCollection(const QString &path)
+{
+    Collection c;
+    c.file = dataform::readWhole(path);
+    if (c.file.error.isEmpty())
+        c.index.rebuild(c.file.read.text);
+    return c;
+}
+
+struct ReadAhead {
+    QString path;
+    std::future<Collection> collection;
+};
+ReadAhead &readAheadSlot()
+{
+    static ReadAhead slot;
+    return slot;
+}
+
 void tell(const std::function<void(const QString &)> &status, const QString &text)
 {
     if (status)
@@ -100,10 +125,14 @@ Catalogue::Load Catalogue::load(
     }
 
     fileio::forgetUnwritten();
-    // The collection is by far the largest file: it is read on the other
-    // core while this one reads and sorts the title index.
-    std::future<dataform::File> collection
-        = std::async(std::launch::async, [path = m_mojieDataPath] { return dataform::readWhole(path); });
+    // The collection is by far the largest file: it is read and indexed on
+    // the other core while this one reads and sorts the title index.
+    std::future<Collection> collection;
+    if (ReadAhead &ahead = readAheadSlot(); ahead.collection.valid() && ahead.path == m_mojieDataPath)
+        collection = std::move(ahead.collection);
+    else
+        collection = std::async(std::launch::async, readCollection, m_mojieDataPath);
+    readAheadSlot() = {};
     tell(status, QStringLiteral("タイトルインデックスを読み込みます..."));
     QString err = takeData(m_titleIndexPath, dataform::readWhole(m_titleIndexPath), m_titleIndexText, result);
     if (err.isEmpty()) {
@@ -111,9 +140,11 @@ Catalogue::Load Catalogue::load(
         catalog::sortTitles(result.titles);
     }
     tell(status, QStringLiteral("文字絵データを読み込みます..."));
-    dataform::File collected = collection.get();
+    Collection collected = collection.get();
     if (err.isEmpty())
-        err = takeData(m_mojieDataPath, std::move(collected), m_mojieData, result);
+        err = takeData(m_mojieDataPath, std::move(collected.file), m_mojieData, result);
+    if (err.isEmpty())
+        m_mojieStore.adopt(std::move(collected.index));
     if (!err.isEmpty()) {
         result.titles.clear();
         result.problems << err;
@@ -176,6 +207,12 @@ QString Catalogue::convert(const QString &path, QString *backup)
     if (!err.isEmpty())
         fileio::keepUnwritten(path, messages::notConverted());
     return err;
+}
+
+void Catalogue::readAhead(const QString &dataFolder)
+{
+    const QString path = catalog::joinPath(dataFolder, CollectionFile);
+    readAheadSlot() = {path, std::async(std::launch::async, readCollection, path)};
 }
 
 QStringList Catalogue::removeLeftovers(const QString &dataFolder)

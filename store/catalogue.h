@@ -52,6 +52,10 @@ public:
     Load load(
         const QString &appDir, const QString &dataFolder, const std::function<void(const QString &)> &status = {});
 
+    // Starts reading the collection of the data folder on another core, for
+    // the load that follows (while the window is being built, say).
+    static void readAhead(const QString &dataFolder);
+
     // Removes the copies killed writes of the data files left in the folder.
     static QStringList removeLeftovers(const QString &dataFolder);
 

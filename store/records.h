@@ -77,6 +77,8 @@ public:
     // Without building: by the index when it is for this buffer, else by the
     // plain scan. Only reads, so several threads may call it at once.
     Span lookupBuilt(const QString &buffer, QStringView title) const;
+    // An index built elsewhere (on another thread, say) for the buffer.
+    void adopt(MarkerIndex &&index) { m_index = std::move(index); }
 
 private:
     MarkerIndex m_index;

@@ -70,6 +70,8 @@ private slots:
     void load_data();
     void load();
     void loadTellsEachStep();
+    void loadAfterReadAhead_data();
+    void loadAfterReadAhead();
 
     void deletion_data();
     void deletion();
@@ -523,6 +525,32 @@ void TestCatalogue::rebuildIndex()
     QCOMPARE(memoryAgrees(), QString());
 }
 
+// A collection read ahead is the one loaded only when it is the folder's.
+void TestCatalogue::loadAfterReadAhead_data()
+{
+    QTest::addColumn<bool>("sameFolder");
+    QTest::newRow("read ahead from the folder loaded") << true;
+    QTest::newRow("read ahead from another folder") << false;
+}
+
+void TestCatalogue::loadAfterReadAhead()
+{
+    QFETCH(bool, sameFolder);
+    writeData(neko() + inu(), index({u"猫"_s, u"犬"_s}), tori());
+    const QString other = m_dir->filePath(u"other"_s);
+    QVERIFY(QDir().mkpath(other));
+    writeBytes(other + u"/mojidata.txt"_s, sjis(record(u"猫"_s, u"よその猫\r\n"_s)));
+    Catalogue::readAhead(sameFolder ? m_dir->filePath(u"data"_s) : other);
+    QVERIFY(loaded().ok());
+    QCOMPARE(memoryAgrees(), QString());
+    QCOMPARE(m_cat->mojie(u"猫"_s).value_or(QString()), u"  ∧＿∧\r\n （ΦωΦ）\r\n"_s);
+    QCOMPARE(m_cat->mojie(u"犬"_s).value_or(QString()), u"U・ｪ・U\r\n"_s);
+    // A second load reads again, whatever was read ahead.
+    writeData(inu(), index({u"犬"_s}), tori());
+    QVERIFY(loaded().ok());
+    QCOMPARE(m_cat->mojie(u"猫"_s), std::nullopt);
+}
+
 // ---- Import -----------------------------------------------------------------
 
 void TestCatalogue::importTemplates_data()
@@ -552,8 +580,8 @@ void TestCatalogue::importTemplates_data()
         << sjis(record(u"鳥"_s, u"ﾋﾟﾖ\r\n"_s) + record(u"絵/猫 #1"_s, u"別の猫\r\n"_s)) << ""
         << QStringList {u"鳥"_s, u"絵/猫 #1 (2)"_s} << 0 << QString();
     QTest::newRow("a title another's marker would hide: numbered")
-        << sjis(record(u"x]y"_s, u"1\r\n"_s) + record(u"x"_s, u"2\r\n"_s)) << ""
-        << QStringList {u"x]y"_s, u"x (2)"_s} << 0 << QString();
+        << sjis(record(u"x]y"_s, u"1\r\n"_s) + record(u"x"_s, u"2\r\n"_s)) << "" << QStringList {u"x]y"_s, u"x (2)"_s}
+        << 0 << QString();
     QTest::newRow("records without their end: nothing written")
         << sjis(record(u"鳥"_s, u"ﾋﾟﾖ\r\n"_s) + u"[MojieName=犬]\r\nU・ｪ・U\r\n"_s) << "" << QStringList {} << 0
         << u"6行目"_s;

@@ -1,6 +1,7 @@
 #include "ui/startup.h"
 
 #include "core/aplMain.h"
+#include "store/catalogue.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
 
@@ -17,6 +18,8 @@ int aplMain::Main()
             Upgrade();
         if (MojiePath.isEmpty())
             MojiePath = AppDir;
+        // The collection is read while the window is built.
+        kurvel::Catalogue::readAhead(MojiePath);
         window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->Form_Load();
