@@ -15,8 +15,10 @@ int aplMain::Main()
         LoadSettings();
         if (StoredVersion != QLatin1String(Version))
             Upgrade();
-        if (MojiePath.isEmpty())
-            MojiePath = AppDir;
+        // A first start that could not fill the user's folder says why; the
+        // window then names the file it misses.
+        if (const QString problem = SetPlaces(true); !problem.isEmpty())
+            kurvel::platform::error(nullptr, problem);
         window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->Form_Load();
