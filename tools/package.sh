@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Kurvel, for every user of a machine, into
 # build-deb/kurvel_<version>_<arch>.deb, and checks it with lintian (which
-# fails it on any error). Install it with: sudo apt install ./build-deb/kurvel_*.deb
+# fails it on any error or warning). Install it with: sudo apt install ./build-deb/kurvel_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-deb
@@ -16,5 +16,5 @@ cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/kurvel_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/kurvel_*.deb)
-lintian --info --fail-on error "$deb"
+lintian --info --fail-on error,warning "$deb"
 echo "$deb"
