@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,67 @@ bool sameFolder(const QString &a, const QString &b)
     return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
+// As a file the program creates: what the user's umask leaves of rw-rw-rw-.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The copy is written under no name at all and linked in under its own once
+// whole on disk: a start killed on the way leaves nothing behind. The link
+// refuses to replace a file, so one the user put there meanwhile wins.
+// False where the file system has no unnamed files.
+bool copyUnnamed(const QByteArray &bytes, const QString &to, QString *err)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, newFileMode());
+    if (fd < 0)
+        return false;
+    QFile copy;
+    if (!copy.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    if (const QString e = fileio::writeAll(copy, bytes, to); !e.isEmpty()) {
+        *err = e;
+        return true;
+    }
+    if (::fdatasync(fd) != 0) {
+        *err = messages::cannotWrite(to, errnoText(), false);
+        return true;
+    }
+    const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(to).constData(), AT_SYMLINK_FOLLOW) == 0
+        || errno == EEXIST)
+        return true;
+    return false;
+}
+
+// Elsewhere the copy gets a name of its own beside the file, as the program's
+// rewrites do: a kill leaves a leftover, not half a file.
+QString copyNamed(const QByteArray &bytes, const QString &to)
+{
+    QTemporaryFile copy(to + QStringLiteral(".XXXXXX"));
+    if (!copy.open())
+        return messages::cannotWrite(to, copy.errorString(), false);
+    if (const QString err = fileio::writeAll(copy, bytes, to); !err.isEmpty())
+        return err;
+    if (!copy.flush() || ::fdatasync(copy.handle()) != 0 || ::fchmod(copy.handle(), newFileMode()) != 0)
+        return messages::cannotWrite(to, errnoText(), false);
+    // A rename that refuses to replace, as the link does.
+    if (!copy.rename(to))
+        return fileio::nothingAt(to) ? messages::cannotWrite(to, copy.errorString(), false) : QString();
+    copy.setAutoRemove(false);
+    return {};
+}
+
 QString copyOne(const QString &from, const QString &to)
 {
     QFile source(from);
@@ -60,25 +122,10 @@ QString copyOne(const QString &from, const QString &to)
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         return messages::cannotRead(from, source.errorString());
-    // The copy gets a name of its own beside the file, as the program's
-    // rewrites do, so a start that is killed leaves a leftover, not half a file.
-    QTemporaryFile copy(to + QStringLiteral(".XXXXXX"));
-    if (!copy.open())
-        return messages::cannotWrite(to, copy.errorString(), false);
-    if (const QString err = fileio::writeAll(copy, bytes, to); !err.isEmpty())
+    QString err;
+    if (copyUnnamed(bytes, to, &err))
         return err;
-    if (!copy.flush() || ::fdatasync(copy.handle()) != 0)
-        return messages::cannotWrite(to, copy.errorString(), false);
-    // As a file the program creates: what the user's umask leaves of rw-rw-rw-.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(copy.handle(), 0666 & ~mask) != 0)
-        return messages::cannotWrite(to, QString::fromLocal8Bit(std::strerror(errno)), false);
-    // A rename that refuses to replace: a file the user put there meanwhile wins.
-    if (!copy.rename(to))
-        return fileio::nothingAt(to) ? messages::cannotWrite(to, copy.errorString(), false) : QString();
-    copy.setAutoRemove(false);
-    return {};
+    return copyNamed(bytes, to);
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace kurvel;
 using namespace Qt::StringLiterals;
@@ -91,6 +94,7 @@ private slots:
     void choose();
     void fill_data();
     void fill();
+    void killedFirstStart();
 };
 
 void TestPlaces::choose_data()
@@ -273,6 +277,57 @@ void TestPlaces::fill()
     // The copies are the user's files now, to change like any other.
     for (const QString &name : copied)
         QVERIFY(QFileInfo(to + u'/' + name).isWritable());
+}
+
+// A first start killed at any moment, on the real collection: each file in
+// place is whole, and the collection is there only with the files before it,
+// so the next start finishes the copy instead of taking half a catalogue for
+// a filled folder.
+void TestPlaces::killedFirstStart()
+{
+    const QString from = test::corpusDir();
+    const QStringList names = places::firstStartFiles();
+    QHash<QString, QByteArray> whole;
+    for (const QString &name : names)
+        whole.insert(name, test::readBytes(from + u'/' + name));
+    QVERIFY(whole.value(u"mojidata.txt"_s).size() > 1000000);
+    QTemporaryDir into;
+    QVERIFY(into.isValid());
+
+    QRandomGenerator random(20261213);
+    int partial = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        const QString root = into.filePath(QString::number(kill));
+        QProcess child;
+        child.start(QStringLiteral(KURVEL_HELPER_FILL), {from, root});
+        QVERIFY(child.waitForReadyRead(10000));
+        QThread::msleep(random.bounded(20, 400));
+        child.kill(); // SIGKILL: no handler, no clean-up
+        QVERIFY(child.waitForFinished(10000));
+
+        for (const QString &n : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString folder = root + u'/' + n;
+            for (const QString &name : names) {
+                const QString path = folder + u'/' + name;
+                if (QFileInfo::exists(path))
+                    QVERIFY2(test::readBytes(path) == whole.value(name), qPrintable(path + u" is not whole"_s));
+            }
+            if (QFileInfo::exists(folder + u"/mojidata.txt"_s)) {
+                for (const QString &name : names)
+                    QVERIFY2(QFileInfo::exists(folder + u'/' + name), qPrintable(folder + u" lacks "_s + name));
+                continue;
+            }
+            // The next start copies what is missing, and nothing of the killed one stays.
+            ++partial;
+            QCOMPARE(places::fill(from, folder, names), QString());
+            for (const QString &name : names)
+                QVERIFY(test::readBytes(folder + u'/' + name) == whole.value(name));
+            QCOMPARE(othersIn(folder, names), QStringList());
+        }
+    }
+    // Otherwise every kill missed the copying.
+    QVERIFY2(partial > 0, "no kill came before a collection was in place");
+    qInfo("12 kills, %d in the middle of a copy", partial);
 }
 
 QTEST_GUILESS_MAIN(TestPlaces)
