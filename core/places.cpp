@@ -153,7 +153,11 @@ Places choose(const Situation &situation)
     }
 
     const QString user = withSlash(situation.userDataDir);
-    p.dataDir = situation.storedDataDir.isEmpty() ? user : situation.storedDataDir;
+    // Earlier versions stored the program folder as the data folder on every
+    // start: that was no choice of the user's, and it is not theirs to write.
+    const QString &stored = situation.storedDataDir;
+    const bool chosen = !stored.isEmpty() && !sameFolder(stored, p.programDir) && !sameFolder(stored, p.filesDir);
+    p.dataDir = chosen ? stored : user;
     p.treeDir = isFile(user + TreeFile) ? user : p.filesDir;
     const QString pageDir = situation.runtimeDir.isEmpty() ? situation.cacheDir
                                                            : withSlash(situation.runtimeDir) + QStringLiteral("kurvel");

@@ -102,7 +102,7 @@ void TestPlaces::choose_data()
     QTest::addColumn<bool>("system"); // the program in bin/, its files in share/kurvel
     QTest::addColumn<bool>("programWritable");
     QTest::addColumn<bool>("treeWritable");
-    QTest::addColumn<QString>("stored"); // "", "chosen" or "user": the data folder in the settings
+    QTest::addColumn<QString>("stored"); // "", "chosen", "user" or "program": the data folder in the settings
     QTest::addColumn<QStringList>("userHas"); // files already in the user's data folder
     QTest::addColumn<bool>("runtime"); // the session has a runtime folder
     // Where each place is: program, files, user, chosen, runtime or cache.
@@ -147,6 +147,9 @@ void TestPlaces::choose_data()
     QTest::newRow("a data folder the user chose is never filled")
         << true << false << false << u"chosen"_s << none << true << u"chosen"_s << u"files"_s << u"runtime"_s
         << QStringList {u"tree.txt"_s};
+    QTest::newRow("the program folder, stored by an earlier version: the user's folder instead")
+        << false << false << false << u"program"_s << none << true << u"user"_s << u"program"_s << u"runtime"_s
+        << everything;
     QTest::newRow("the user's folder stored by an earlier start is filled all the same")
         << true << false << false << u"user"_s << none << true << u"user"_s << u"files"_s << u"runtime"_s << everything;
 }
@@ -181,7 +184,10 @@ void TestPlaces::choose()
 
     places::Situation s;
     s.programDir = program;
-    s.storedDataDir = stored == u"chosen" ? m.chosen() : stored == u"user" ? m.user() : QString();
+    s.storedDataDir = stored == u"chosen" ? m.chosen()
+        : stored == u"user"               ? m.user()
+        : stored == u"program"            ? program + u'/'
+                                          : QString();
     s.userDataDir = m.user();
     s.runtimeDir = runtime ? m.runtime() : QString();
     s.cacheDir = m.cache();
