@@ -1,8 +1,14 @@
 #include "core/aplMain.h"
 
+#include "core/messages.h"
+#include "core/places.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
+#include <QStandardPaths>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -10,6 +16,8 @@
 
 QString AppDir;
 QString MojiePath;
+QString TreeDir;
+QString PreviewPage;
 qint16 TreeMulti = qint16(kurvel::settings::entry(kurvel::settings::Key::TreeMulti).initial);
 qint16 SeekTip = qint16(kurvel::settings::entry(kurvel::settings::Key::SeekTip).initial);
 QString MojieDataPath;
@@ -103,6 +111,32 @@ void SetAppDir()
     AppDir = QCoreApplication::applicationDirPath();
     if (!AppDir.endsWith(QLatin1Char('/')))
         AppDir += QLatin1Char('/');
+}
+
+QString SetPlaces(bool makeUserFolders)
+{
+    using namespace kurvel::places;
+    Situation situation;
+    situation.programDir = AppDir;
+    situation.storedDataDir = MojiePath;
+    situation.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Without one, Qt would make up a folder under /tmp and warn about it.
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        situation.runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    situation.cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    Places places = choose(situation);
+    QString problem;
+    if (makeUserFolders && !places.toCopy.isEmpty()) {
+        if (const QString err = fill(places.filesDir, situation.userDataDir, places.toCopy); !err.isEmpty())
+            problem = kurvel::messages::sampleNotCopied(situation.userDataDir, err);
+        places = choose(situation);
+    }
+    if (makeUserFolders && places.perUser)
+        QDir().mkpath(QFileInfo(places.pagePath).absolutePath());
+    MojiePath = places.dataDir;
+    TreeDir = places.treeDir;
+    PreviewPage = places.pagePath;
+    return problem;
 }
 
 void LoadSettings()

@@ -6,9 +6,12 @@
 #include <optional>
 
 // Process-wide state that outlives any window: the program and data folders,
-// the two settings flags and the paths of the three data files.
+// where tree.txt and the preview page are, the two settings flags and the
+// paths of the three data files.
 extern QString AppDir; // the program's folder, with a trailing "/"
 extern QString MojiePath; // the data folder
+extern QString TreeDir; // the folder tree.txt is read from, with a trailing "/"
+extern QString PreviewPage; // temp.htm, the board-post page the browser view shows
 extern qint16 TreeMulti; // 0: a title under its first matching category only
 extern qint16 SeekTip; // 0: the search tip still goes into the search box
 extern QString MojieDataPath; // mojidata.txt, the collection
@@ -24,6 +27,11 @@ extern QString StoredVersion; // what the store said at start-up
 
 void SetAppDir();
 void LoadSettings();
+// After SetAppDir() and LoadSettings(): the data folder (when none is stored),
+// TreeDir and PreviewPage, as kurvel::places chooses them. With
+// makeUserFolders, a first start fills the user's data folder and makes the
+// page's folder. Returns what went wrong filling it, empty when nothing did.
+QString SetPlaces(bool makeUserFolders);
 void SaveSettings();
 void Upgrade();
 

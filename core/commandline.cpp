@@ -86,10 +86,10 @@ Outcome exportTitles(const QString &dataFolder, const QString &format, const QSt
     return o;
 }
 
-Outcome importPaths(const QString &appDir, const QString &dataFolder, const QStringList &paths)
+Outcome importPaths(const QString &treeDir, const QString &dataFolder, const QStringList &paths)
 {
     Catalogue catalogue;
-    const Catalogue::Load load = catalogue.load(appDir, dataFolder);
+    const Catalogue::Load load = catalogue.load(treeDir, dataFolder);
     if (load.outcome == Catalogue::Load::Outcome::TreeMissing)
         return failed(messages::treeMissing(), 1);
     if (load.outcome == Catalogue::Load::Outcome::DataMissing)
@@ -166,16 +166,19 @@ Outcome run(const QStringList &arguments)
         return failed(QStringLiteral("export には --format、--titles と出力先を1つ指定してください。"));
     if (!exporting && words.size() < 2)
         return failed(QStringLiteral("import には取り込むファイルかフォルダを指定してください。"));
-    // The folders the window would use; tree.txt always from the program's.
+    // The folders the window would use. A data folder given for this run
+    // leaves the user's own folders alone.
     aplMain::SetAppDir();
     QString folder = parser.value(data);
-    if (folder.isEmpty()) {
+    if (folder.isEmpty())
         aplMain::LoadSettings();
-        folder = MojiePath.isEmpty() ? AppDir : MojiePath;
-    }
+    if (const QString problem = aplMain::SetPlaces(folder.isEmpty()); !problem.isEmpty())
+        return failed(problem, 1);
+    if (folder.isEmpty())
+        folder = MojiePath;
     if (exporting)
         return exportTitles(folder, parser.value(format), parser.value(titles), words.at(1));
-    return importPaths(AppDir, folder, words.mid(1));
+    return importPaths(TreeDir, folder, words.mid(1));
 }
 
 } // namespace kurvel::commandline

@@ -45,6 +45,11 @@ QString folderInTheWay()
     return QStringLiteral("同じ名前のフォルダがあります。");
 }
 
+QString cannotMakeFolder(const QString &path)
+{
+    return QStringLiteral("フォルダ「%1」を作成できませんでした。").arg(path);
+}
+
 QString treeMissing()
 {
     return QStringLiteral("tree.txtが見つかりません。\r\nkurvelと同じフォルダあるか確認してください。");
@@ -58,6 +63,11 @@ QString dataMissing(const QString &file)
 QString dataMissingHint()
 {
     return QStringLiteral("設定でファイルの位置を指定するか、kurvelと同じフォルダにおいて下さい");
+}
+
+QString sampleNotCopied(const QString &folder, const QString &why)
+{
+    return QStringLiteral("見本の文字絵データを「%1」にコピーできませんでした。\r\n%2").arg(folder, why);
 }
 
 QString restartAfterSettings()

@@ -18,12 +18,15 @@ QString readOnlyFile();
 QString readOnlyFolder();
 QString notRegularFile();
 QString folderInTheWay();
+QString cannotMakeFolder(const QString &path);
 
 // ---- Loading ----------------------------------------------------------------
 
 QString treeMissing();
 QString dataMissing(const QString &file); // "mojidata.txtが見つかりません。"
 QString dataMissingHint();
+// A first start that could not copy the sample catalogue into the user's folder.
+QString sampleNotCopied(const QString &folder, const QString &why);
 QString restartAfterSettings();
 QString treeUnreadable(const QString &why);
 QString withoutFavourites(const QString &why);

@@ -34,7 +34,8 @@ inline constexpr Entry Table[] = {
     {Key::Version, "Version", "Version", Type::Text, 0, {}},
     // Written, never read back.
     {Key::Path, "Path", "Path", Type::Text, 0, {}},
-    // Empty means the program folder.
+    // Empty means the program folder, or the user's data folder where the
+    // program folder is not theirs to write (see core/places.h).
     {Key::MojiePath, "Setting", "MojiePath", Type::Text, 0, {}},
     {Key::TreeMulti, "Setting", "TreeMulti", Type::Int16, 0, {}},
     {Key::SeekTip, "Setting", "SeekTip", Type::Int16, 0, {}},

@@ -59,10 +59,10 @@ void tell(const std::function<void(const QString &)> &status, const QString &tex
 } // namespace
 
 Catalogue::Load Catalogue::load(
-    const QString &appDir, const QString &dataFolder, const std::function<void(const QString &)> &status)
+    const QString &treeDir, const QString &dataFolder, const std::function<void(const QString &)> &status)
 {
     Load result;
-    QString treePath = appDir + QStringLiteral("tree.txt");
+    QString treePath = catalog::joinPath(treeDir, QStringLiteral("tree.txt"));
     if (!catalog::FileExists(treePath)) {
         result.outcome = Load::Outcome::TreeMissing;
         return result;

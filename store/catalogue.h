@@ -47,10 +47,11 @@ public:
         bool ok() const { return outcome == Outcome::Loaded; }
     };
 
-    // Reads tree.txt from the program folder and the three data files from
-    // the data folder. status hears each step as it starts.
+    // Reads tree.txt from treeDir (the program folder, or the user's copy)
+    // and the three data files from the data folder. status hears each step
+    // as it starts.
     Load load(
-        const QString &appDir, const QString &dataFolder, const std::function<void(const QString &)> &status = {});
+        const QString &treeDir, const QString &dataFolder, const std::function<void(const QString &)> &status = {});
 
     // Starts reading the collection of the data folder on another core, for
     // the load that follows (while the window is being built, say).

@@ -211,6 +211,8 @@ std::unique_ptr<frmMain> Sandbox::openMain(const std::function<void()> &firstSta
 {
     AppDir = appDir();
     MojiePath = dataDir();
+    TreeDir = appDir();
+    PreviewPage = appDir() + QStringLiteral("temp.htm");
     TreeMulti = 0;
     SeekTip = 0;
     MojieDataPath.clear();

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -173,6 +175,7 @@ private slots:
 
     void browserTabFollowsTheShownPicture();
     void unwritableProgramFolder();
+    void pageOutsideTheProgramFolder();
 
     void copyAll();
     void copyAllBeforeAnyPicture();
@@ -557,7 +560,7 @@ void TestBrowse::unwritableProgramFolder()
     QVERIFY(w->wbrPreview->toPlainText().contains(QStringLiteral("ﾜﾝ!")));
 
     // A folder below a plain file cannot exist, whoever runs the test.
-    AppDir = box.appDir() + QStringLiteral("tree.txt/");
+    PreviewPage = box.appDir() + QStringLiteral("tree.txt/temp.htm");
     w->lstDorselFav->setCurrentItem(entry(w->lstDorselFav, QStringLiteral("金魚")));
     QCOMPARE(w->previewText(), Kingyo);
     QCOMPARE(w->windowTitle(), QStringLiteral("Kurvel - 金魚"));
@@ -585,12 +588,32 @@ void TestBrowse::unwritableProgramFolder()
     w->sstPreview->setCurrentIndex(0);
     w->sstPreview->setCurrentIndex(1);
     QCOMPARE(w->stbStatusPanel->text(), status);
-    AppDir = box.appDir();
+    PreviewPage = box.appDir() + QStringLiteral("temp.htm");
     w->lstDorsel->setCurrentItem(entry(w->lstDorsel, QStringLiteral("子猫")));
     QCOMPARE(readBytes(box.appDir() + QStringLiteral("temp.htm")),
         kurvel::preview::pageBytes(Koneko, QStringLiteral("子猫")));
     QVERIFY(w->wbrPreview->toPlainText().contains(QStringLiteral("ﾐｬｰ")));
     QCOMPARE(w->stbStatusPanel->text(), QString());
+}
+
+// Installed for every user, the page goes to the user's runtime folder: the
+// browser view shows it from there, and the program folder stays as it was.
+void TestBrowse::pageOutsideTheProgramFolder()
+{
+    Sandbox box;
+    auto w = open(box);
+    QTemporaryDir runtime;
+    QVERIFY(QDir().mkpath(runtime.filePath(QStringLiteral("kurvel"))));
+    PreviewPage = runtime.filePath(QStringLiteral("kurvel/temp.htm"));
+    const QStringList programFiles = QDir(box.appDir()).entryList(QDir::Files);
+
+    w->lstDorsel->setCurrentItem(entry(w->lstDorsel, QStringLiteral("犬")));
+    w->sstPreview->setCurrentIndex(1);
+    QCOMPARE(readBytes(PreviewPage), kurvel::preview::pageBytes(Inu, QStringLiteral("犬")));
+    QCOMPARE(w->wbrPreview->location(), PreviewPage);
+    QVERIFY(w->wbrPreview->toPlainText().contains(QStringLiteral("ﾜﾝ!")));
+    QCOMPARE(QDir(box.appDir()).entryList(QDir::Files), programFiles);
+    QVERIFY(kurvel::platform::script::takeMessages().isEmpty());
 }
 
 void TestBrowse::copyAll()

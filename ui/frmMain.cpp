@@ -295,7 +295,7 @@ void frmMain::mnuReload_Click()
     }
     m_nodes.clear();
 
-    const Catalogue::Load load = m_catalogue.load(AppDir, MojiePath, [this](const QString &step) { SetStatus(step); });
+    const Catalogue::Load load = m_catalogue.load(TreeDir, MojiePath, [this](const QString &step) { SetStatus(step); });
     MojieDataPath = m_catalogue.mojieDataPath();
     TitleIndexPath = m_catalogue.titleIndexPath();
     FavDataPath = m_catalogue.favDataPath();

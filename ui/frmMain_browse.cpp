@@ -72,9 +72,9 @@ void frmMain::showPicture(const QString &body, const QString &title)
 
 bool frmMain::BrowserView(const QString &text, const QString &title)
 {
-    static const QString notWritten = QStringLiteral(
-        "プログラムのフォルダにプレビューページ（temp.htm）を書き込めないため、ブラウザ表示できません。");
-    const QString page = AppDir + QStringLiteral("temp.htm");
+    static const QString notWritten
+        = QStringLiteral("プレビューページ（temp.htm）を書き込めないため、ブラウザ表示できません。");
+    const QString page = PreviewPage;
     if (!preview::writePage(page, text, title).isEmpty()) {
         // An older page would show another picture than the text view: show none.
         wbrPreview->Navigate(QStringLiteral("about:blank"));

@@ -16,8 +16,10 @@ int aplMain::Main()
         LoadSettings();
         if (StoredVersion != QLatin1String(Version))
             Upgrade();
-        if (MojiePath.isEmpty())
-            MojiePath = AppDir;
+        // A first start that could not fill the user's folder says why; the
+        // window then names the file it misses.
+        if (const QString problem = SetPlaces(true); !problem.isEmpty())
+            kurvel::platform::error(nullptr, problem);
         // The collection is read while the window is built.
         kurvel::Catalogue::readAhead(MojiePath);
         window = new frmMain;
