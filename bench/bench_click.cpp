@@ -41,6 +41,8 @@ void openBig(Session &s)
     QDir(s.dir.path()).mkpath(QStringLiteral("app"));
     QDir(s.dir.path()).mkpath(QStringLiteral("settings"));
     AppDir = s.dir.filePath(QStringLiteral("app")) + QLatin1Char('/');
+    TreeDir = AppDir;
+    PreviewPage = AppDir + QStringLiteral("temp.htm");
     if (!QFile::copy(big + QStringLiteral("/tree.txt"), AppDir + QStringLiteral("tree.txt"))) {
         std::cerr << "cannot copy tree.txt from " << qPrintable(big) << '\n';
         std::exit(1);

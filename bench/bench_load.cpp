@@ -45,6 +45,8 @@ void setUp()
     settings::reopen();
     platform::script::begin(); // a message box would wait for a person
     AppDir = programDir->path() + QLatin1Char('/');
+    TreeDir = AppDir;
+    PreviewPage = AppDir + QStringLiteral("temp.htm");
     MojiePath = big;
     TreeMulti = 0;
     SeekTip = 0;

@@ -105,6 +105,8 @@ int main(int argc, char **argv)
     settings::reopen();
     platform::script::begin();
     AppDir = dir.filePath(QStringLiteral("app")) + QLatin1Char('/');
+    TreeDir = AppDir;
+    PreviewPage = AppDir + QStringLiteral("temp.htm");
     MojiePath = data;
     TreeMulti = 0;
     SeekTip = 0;

@@ -36,7 +36,7 @@ dataBytes() { cat "$1"/mojidata.txt "$1"/mojiname.txt "$1"/mydata.txt | wc -c; }
 # The program reads its data folder from the settings and tree.txt from its own folder.
 probe=$work/probe
 mkdir -p "$probe"
-cp "$build/bench/probe_startup" "$probe/"
+cp -f "$build/bench/probe_startup" "$probe/probe_startup.new" && mv -f "$probe/probe_startup.new" "$probe/probe_startup"
 home() {
     mkdir -p "$work/home-$1/.config"
     printf '[Version]\nVersion=1.10\n[Setting]\nMojiePath=%s\n' "$2" >"$work/home-$1/.config/Kurvel.ini"
@@ -53,7 +53,7 @@ for set in big 300k; do
 
     # Start to a loaded, painted window, as a whole process, against iconv of the same files.
     start=$(for _ in $(seq "$runs"); do
-        t=$(now); HOME=$h "$probe/probe_startup" >/dev/null 2>&1; echo $(($(now) - t))
+        t=$(now); HOME=$h timeout 600 "$probe/probe_startup" >/dev/null 2>&1; echo $(($(now) - t))
     done | median)
     floor=$(for _ in $(seq "$runs"); do
         t=$(now); iconv -f CP932 -t UTF-16LE "${files[@]}" >/dev/null; echo $(($(now) - t))
@@ -62,12 +62,12 @@ for set in big 300k; do
 
     # Peak memory of a start and one reload, against the size of the files.
     peak=$(for _ in $(seq 3); do
-        HOME=$h "$probe/probe_startup" --reload 2>/dev/null | awk '/^peak_kb/ { print $2 * 1024 }'
+        HOME=$h timeout 600 "$probe/probe_startup" --reload 2>/dev/null | awk '/^peak_kb/ { print $2 * 1024 }'
     done | median)
     echo "reload_memory_$set $(ratio "$peak" "$(dataBytes "$data")") <=3.0x"
 
     # The window's own figures, through its handlers.
-    out=$("$build/bench/probe_window" "$data" "$runs" 2>/dev/null)
+    out=$(timeout 1800 "$build/bench/probe_window" "$data" "$runs" 2>/dev/null)
     get() { awk -v k="$1" '$1 == k { print $2 }' <<<"$out"; }
     echo "delete_vs_iconv_qsavefile_$set $(ratio "$(get delete_ms)" "$(get delete_floor_ms)") <=1.2x"
     echo "click_after_change_$set $(get click_after_change_ms)ms <16ms"
