@@ -11,6 +11,8 @@ extern QString AppDir; // the program's folder, with a trailing "/"
 extern QString MojiePath; // the data folder
 extern qint16 TreeMulti; // 0: a title under its first matching category only
 extern qint16 SeekTip; // 0: the search tip still goes into the search box
+extern qint16 BoardKind; // postsize::Board: how a post's line breaks are counted
+extern qint32 SizeLimit; // bytes a post may take
 extern QString MojieDataPath; // mojidata.txt, the collection
 extern QString TitleIndexPath; // mojiname.txt, the title index
 extern QString FavDataPath; // mydata.txt, the favourites

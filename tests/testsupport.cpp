@@ -213,6 +213,8 @@ std::unique_ptr<frmMain> Sandbox::openMain(const std::function<void()> &firstSta
     MojiePath = dataDir();
     TreeMulti = 0;
     SeekTip = 0;
+    BoardKind = 0;
+    SizeLimit = settings::entry(settings::Key::SizeLimit).initial;
     MojieDataPath.clear();
     TitleIndexPath.clear();
     FavDataPath.clear();
