@@ -89,4 +89,36 @@ QStringList dataSearchWith(
         source, [&](const QString &title) { return matchesAll(fetch(title), terms); }, report);
 }
 
+QStringList filterWords(const QString &text)
+{
+    QStringList words;
+    const QString mapped = codec::mapInputVariants(text);
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= mapped.size(); ++i) {
+        const bool space = i == mapped.size() || mapped[i].isSpace();
+        if (space && start >= 0) {
+            words << mapped.sliced(start, i - start);
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}
+
+QList<qsizetype> matchingRows(const QStringList &source, const QStringList &words, const QList<qsizetype> *among)
+{
+    QList<qsizetype> rows;
+    if (among) {
+        for (qsizetype row : *among)
+            if (row < source.size() && matchesAll(source.at(row), words))
+                rows.append(row);
+        return rows;
+    }
+    for (qsizetype row = 0; row < source.size(); ++row)
+        if (matchesAll(source.at(row), words))
+            rows.append(row);
+    return rows;
+}
+
 } // namespace kurvel::search

@@ -17,6 +17,16 @@ QStringList splitTerms(const QString &text);
 // matches; with no terms at all every non-empty item does.
 bool matchesAll(QStringView item, const QStringList &terms);
 
+// The words typed into a filter box: split at any white space, full-width
+// too, and mapped as splitTerms maps its terms.
+QStringList filterWords(const QString &text);
+
+// Positions in source of the items that hold every word (matchesAll),
+// ascending; with among, only those of its positions, which must ascend:
+// typing on narrows what the last keystroke found.
+QList<qsizetype> matchingRows(
+    const QStringList &source, const QStringList &words, const QList<qsizetype> *among = nullptr);
+
 // Titles of the source that match, in source order, duplicates kept; a long
 // list is searched in two halves at once.
 QStringList titleSearch(const QStringList &source, const QStringList &terms);
