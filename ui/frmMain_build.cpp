@@ -141,6 +141,10 @@ void frmMain::buildControls()
         v->setSelectionMode(QAbstractItemView::SingleSelection);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
         v->setUniformItemSizes(true);
+        // Laid out a batch at a time between keystrokes: the first rows show
+        // at once, however many were found.
+        v->setLayoutMode(QListView::Batched);
+        v->setBatchSize(4096);
         return std::tuple {b, l, v};
     };
     std::tie(txtFilter, lblFilter, lstDorselFound) = makeFilter(listPage, "txtFilter", "lblFilter", "lstDorselFound");

@@ -193,6 +193,7 @@ QStringList ListFilter::shownTexts() const
 void ListFilter::listChanged()
 {
     m_listChanged = true;
+    m_index.clear();
     if (active())
         update();
     else
@@ -214,11 +215,19 @@ void ListFilter::update()
         showCount();
         return;
     }
+    // A space typed after a word changes nothing that was found.
+    if (words == m_words && !m_listChanged) {
+        m_text = text;
+        return;
+    }
     // Typing on only narrows: look among what the last text found.
     const bool narrower
         = active() && !m_listChanged && codec::mapInputVariants(text).startsWith(codec::mapInputVariants(m_text));
     const QList<qsizetype> *among = narrower ? &m_model->rows() : nullptr;
-    QList<qsizetype> rows = search::matchingRows(entryTexts(m_list), words, among);
+    const QStringList &texts = entryTexts(m_list);
+    if (m_listChanged || !m_index.isBuilt())
+        m_index.build(texts);
+    QList<qsizetype> rows = m_index.matchingRows(texts, words, among);
     m_words = words;
     m_text = text;
     m_listChanged = false;
@@ -239,6 +248,14 @@ void ListFilter::showCount()
 
 bool ListFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ready the index as the user comes to the box, not at the first
+    // keystroke; not when the window hands the box the focus on its own.
+    if (watched == m_box && event->type() == QEvent::FocusIn && !m_index.isBuilt()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason)
+            m_index.build(entryTexts(m_list));
+    }
     if (watched == m_box && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {

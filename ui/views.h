@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/search.h"
+
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
@@ -85,6 +87,7 @@ private:
     QListView *m_view;
     QLabel *m_count;
     FilterModel *m_model;
+    search::TitleIndex m_index; // of the list's texts, made again once they change
     QStringList m_words;
     QString m_text; // the box's text the shown entries were found for
     bool m_listChanged = true;
