@@ -187,6 +187,7 @@ private slots:
     void pictureSize();
     void boardSettingsInTheDialog();
     void counts();
+    void missingDataStopsTheNewKeys();
 
 private:
     std::unique_ptr<Sandbox> m_box;
@@ -589,6 +590,9 @@ void TestCollect::entryMenu()
         QCOMPARE(QGuiApplication::clipboard()->text(), picture);
         QCOMPARE(w->stbStatusPanel->text(), QStringLiteral("「%1」をクリップボードにコピーしました").arg(title));
         QVERIFY(said.isEmpty());
+        // A copy like any other: it is the most recently used now.
+        QCOMPARE(w->lstRecent->item(0)->data(frmMain::TitleRole).toString(), title);
+        QCOMPARE(w->lstRecent->item(0)->data(frmMain::FavouriteRole).toBool(), favourite);
     } else if (command == QLatin1String("mnuEntryDelete")) {
         // The menu's delete: the same question, then the picture is gone.
         QCOMPARE(said.size(), 1);
@@ -734,6 +738,19 @@ void TestCollect::counts()
     QCOMPARE(panel->text(), QStringLiteral("検索結果: 1件"));
     // The status panel stays the loader's and the copy's.
     QVERIFY(w->stbStatusPanel->text().isEmpty());
+}
+
+void TestCollect::missingDataStopsTheNewKeys()
+{
+    QVERIFY(QFile::remove(m_box->path(QStringLiteral("mojidata.txt"))));
+    m_main = m_box->openMain();
+    script::takeMessages();
+    for (const char *name : {"mnuEntryCopy", "mnuAddFavourite", "mnuEntryDelete", "mnuShowInTree", "mnuEntryExport",
+             "mnuFilter", "mnuPreviewAddFavourite"}) {
+        QAction *a = m_main->action(QLatin1String(name));
+        QVERIFY2(a, name);
+        QVERIFY2(!a->isEnabled(), name);
+    }
 }
 
 QTEST_MAIN(TestCollect)
