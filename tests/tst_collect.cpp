@@ -169,6 +169,7 @@ private slots:
     void filter();
     void filterKeepsTheListWhole();
     void filterOnTheFavourites();
+    void filterThatHidesTheChosenTitleKeepsItFromDelete();
 
     void recentAcrossRestart();
     void recentAfterDelete();
@@ -316,6 +317,26 @@ void TestCollect::filterOnTheFavourites()
     // The title list is not filtered by the favourites' box.
     QCOMPARE(w->lstDorsel->count(), 4);
     QVERIFY(w->txtFilter->text().isEmpty());
+}
+
+void TestCollect::filterThatHidesTheChosenTitleKeepsItFromDelete()
+{
+    frmMain *w = open();
+    w->sstView->setCurrentIndex(1);
+    w->lstDorsel->setCurrentRow(rowOf(w->lstDorsel, DogTitle));
+    w->txtFilter->setFocus();
+    // Still shown: still chosen, in the view too.
+    type(w->txtFilter, QStringLiteral("まんま"));
+    QCOMPARE(w->lstDorselFound->currentIndex().data().toString(), DogTitle);
+    QCOMPARE(w->lstDorsel->currentItem()->text(), DogTitle);
+    // Hidden: nothing is chosen, so Delete removes nothing.
+    type(w->txtFilter, QStringLiteral(" 猫"));
+    QCOMPARE(shown(w->lstDorselFound), QStringList {CatTitle});
+    script::answer(Answer::Ok);
+    w->mnuDelete_Click();
+    QCOMPARE(messageList(script::takeMessages()), QStringLiteral("[|%1] [|何も選ばれていません]").arg(ConfirmText));
+    QVERIFY(w->MojieData.contains(QStringLiteral("[MojieName=犬 まんま]")));
+    QCOMPARE(w->lstDorsel->count(), 4);
 }
 
 // ---- Recently used ----------------------------------------------------------------

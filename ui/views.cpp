@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <algorithm>
 
 namespace kurvel::views {
 
@@ -236,6 +237,19 @@ void ListFilter::update()
         m_view->setGeometry(m_list->geometry());
         m_list->hide();
         m_view->show();
+    }
+    // The list's chosen entry stays chosen while it is shown; once the filter
+    // hides it, Delete must not remove a picture the user cannot see.
+    if (const int current = m_list->currentRow(); current >= 0) {
+        const QList<qsizetype> &shown = m_model->rows();
+        const auto at = std::lower_bound(shown.begin(), shown.end(), qsizetype(current));
+        if (at != shown.end() && *at == current) {
+            m_view->setCurrentIndex(m_model->index(int(at - shown.begin()), 0));
+        } else {
+            const QSignalBlocker block(m_list);
+            m_list->setCurrentIndex(QModelIndex());
+            m_list->clearSelection();
+        }
     }
     showCount();
 }
