@@ -60,7 +60,13 @@ frmMain::frmMain(QWidget *parent)
     buildToolbar();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // A list tells of its entries going as it is destroyed; its filter must
+    // not be there to read them by then.
+    delete m_filter;
+    delete m_filterFav;
+}
 
 double frmMain::dpiX() const
 {

@@ -182,15 +182,6 @@ int ListFilter::listRow(int viewRow) const
     return viewRow >= 0 && viewRow < m_model->rows().size() ? int(m_model->rows()[viewRow]) : -1;
 }
 
-QStringList ListFilter::shownTexts() const
-{
-    QStringList out;
-    const QStringList &texts = entryTexts(m_list);
-    for (qsizetype row : m_model->rows())
-        out << texts.value(row);
-    return out;
-}
-
 void ListFilter::listChanged()
 {
     m_listChanged = true;

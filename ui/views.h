@@ -70,8 +70,6 @@ public:
     bool active() const;
     // The list's row of an entry of the view, -1 for none.
     int listRow(int viewRow) const;
-    // The texts the view shows, top to bottom.
-    QStringList shownTexts() const;
     // Filters again by the box's text.
     void update();
 
