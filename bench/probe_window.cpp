@@ -7,17 +7,26 @@
 //                     delete, and after a new record
 //   delete            deleting one picture (files written), and its floor:
 //                     iconv's encode of the same text and one QSaveFile write
+//   filter            a keystroke in the title list's filter box to the list
+//                     of what it found laid out and painted: every keystroke
+//                     of a word, and the first alone; and what coming to the
+//                     box costs once, its index of the titles' characters
 //
 //   probe_window DATA_FOLDER [RUNS]
 
 #include "core/aplMain.h"
+#include "search/search.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/views.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -117,7 +126,7 @@ int main(int argc, char **argv)
     if (w.lstDorsel->count() < 2)
         fail("the collection did not load");
 
-    std::vector<double> title, search, click, del, floor;
+    std::vector<double> title, search, click, del, floor, keystroke, firstKeystroke;
     qsizetype titleFound = 0, dataFound = 0;
     w.sstView->setCurrentIndex(3);
     w.optSeek[0]->setChecked(true);
@@ -135,8 +144,39 @@ int main(int argc, char **argv)
     if (titleFound == 0 || dataFound == 0)
         fail("a search found nothing: the figures would mean little");
 
-    platform::script::takeMessages();
+    // A word typed into the filter box as an input method commits it, one
+    // character a keystroke, then cleared for the next run.
     w.sstView->setCurrentIndex(1);
+    // Coming to the box readies its index of the titles' characters: what that costs.
+    std::vector<double> ready;
+    for (int i = 0; i < runs; ++i) {
+        search::TitleIndex index;
+        ready.push_back(timeMs([&] { index.build(views::entryTexts(w.lstDorsel)); }));
+    }
+    w.txtFilter->setFocus();
+    qsizetype filterFound = 0;
+    const QString word = QStringLiteral("やらない夫 1");
+    for (int i = 0; i < runs; ++i) {
+        for (qsizetype k = 0; k < word.size(); ++k) {
+            const double ms = timeMs([&] {
+                QInputMethodEvent typed;
+                typed.setCommitString(word.sliced(k, 1));
+                QApplication::sendEvent(w.txtFilter, &typed);
+                QCoreApplication::processEvents();
+                w.lstDorselFound->repaint();
+            });
+            keystroke.push_back(ms);
+            if (k == 0)
+                firstKeystroke.push_back(ms);
+        }
+        filterFound = w.lstDorselFound->model()->rowCount();
+        w.txtFilter->clear();
+        QCoreApplication::processEvents();
+    }
+    if (filterFound == 0)
+        fail("the filter found nothing: the figure would mean little");
+
+    platform::script::takeMessages();
     for (int i = 0; i < runs; ++i) {
         // A delete from the middle of the list, as the user does it.
         w.lstDorsel->setCurrentRow(w.lstDorsel->count() / 2 + i);
@@ -166,12 +206,15 @@ int main(int argc, char **argv)
         click.push_back(timeMs([&] { w.lstDorsel->setCurrentRow(last - 1); }));
     }
 
-    std::printf("titles %d, title search finds %lld, data search %lld\n", w.lstDorsel->count(), qlonglong(titleFound),
-        qlonglong(dataFound));
+    std::printf("titles %d, title search finds %lld, data search %lld, filter %lld\n", w.lstDorsel->count(),
+        qlonglong(titleFound), qlonglong(dataFound), qlonglong(filterFound));
     std::printf("title_search_ms %.2f\n", median(title));
     std::printf("data_search_ms %.1f\n", median(search));
     std::printf("click_after_change_ms %.2f\n", median(click));
     std::printf("delete_ms %.1f\n", median(del));
     std::printf("delete_floor_ms %.1f\n", median(floor));
+    std::printf("filter_keystroke_ms %.2f\n", median(keystroke));
+    std::printf("filter_first_keystroke_ms %.2f\n", median(firstKeystroke));
+    std::printf("filter_ready_ms %.1f\n", median(ready));
     return 0;
 }

@@ -20,6 +20,8 @@ QString TreeDir;
 QString PreviewPage;
 qint16 TreeMulti = qint16(kurvel::settings::entry(kurvel::settings::Key::TreeMulti).initial);
 qint16 SeekTip = qint16(kurvel::settings::entry(kurvel::settings::Key::SeekTip).initial);
+qint16 BoardKind = qint16(kurvel::settings::entry(kurvel::settings::Key::BoardKind).initial);
+qint32 SizeLimit = kurvel::settings::entry(kurvel::settings::Key::SizeLimit).initial;
 QString MojieDataPath;
 QString TitleIndexPath;
 QString FavDataPath;
@@ -150,6 +152,11 @@ void LoadSettings()
         TreeMulti = qint16(*v);
     if (const auto v = readNumber(Key::SeekTip))
         SeekTip = qint16(*v);
+    // A board kind or limit this version does not know would count nothing right.
+    if (const auto v = readNumber(Key::BoardKind); v && (*v == 0 || *v == 1))
+        BoardKind = qint16(*v);
+    if (const auto v = readNumber(Key::SizeLimit); v && *v > 0)
+        SizeLimit = *v;
 }
 
 void SaveSettings()
@@ -161,6 +168,8 @@ void SaveSettings()
     write(Key::MojiePath, MojiePath);
     write(Key::TreeMulti, QString::number(TreeMulti));
     write(Key::SeekTip, QString::number(SeekTip));
+    write(Key::BoardKind, QString::number(BoardKind));
+    write(Key::SizeLimit, QString::number(SizeLimit));
     kurvel::settings::sync();
 }
 

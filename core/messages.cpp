@@ -201,4 +201,33 @@ QString importUnencodable(const QString &path, const QString &encoding, const QS
         .arg(path, encoding, chars);
 }
 
+QString recentUnreadable(const QString &why)
+{
+    return why + QStringLiteral("\r\n最近使った文字絵の記録なしで続けます。");
+}
+
+QString recentDamaged(const QString &path, int line, const QString &aside, const QString &why)
+{
+    const QString what
+        = QStringLiteral("最近使った文字絵の記録「%1」の%2行目が読み取れませんでした。").arg(path).arg(line);
+    if (aside.isEmpty())
+        return what + QStringLiteral("\r\nファイルを別名にできないため、そのままにして記録しません。\r\n") + why;
+    return what + QStringLiteral("\r\n元のファイルは「%1」として残し、新しく記録します。").arg(aside);
+}
+
+QString alreadyFavourite(const QString &title)
+{
+    return QStringLiteral("「%1」は同じ文字絵がすでにお気に入りにあります。").arg(title);
+}
+
+QString addedFavourite(const QString &title)
+{
+    return QStringLiteral("「%1」をお気に入りに追加しました").arg(title);
+}
+
+QString notInTree(const QString &title)
+{
+    return QStringLiteral("「%1」はツリーにありません。").arg(title);
+}
+
 } // namespace kurvel::messages

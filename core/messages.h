@@ -56,4 +56,14 @@ QString titlesMissing(const QStringList &titles);
 QString recordsBroken(const QString &path, int line);
 QString importUnencodable(const QString &path, const QString &encoding, const QString &chars);
 
+// ---- Finding pictures again --------------------------------------------------
+
+QString recentUnreadable(const QString &why);
+// A damaged recent.txt, moved aside to aside; or, when it could not be moved
+// (aside empty), left where it is, why says.
+QString recentDamaged(const QString &path, int line, const QString &aside, const QString &why);
+QString alreadyFavourite(const QString &title);
+QString addedFavourite(const QString &title);
+QString notInTree(const QString &title);
+
 } // namespace kurvel::messages

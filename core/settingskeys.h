@@ -10,7 +10,7 @@
 // and values: never rename one or change what its number means.
 namespace kurvel::settings {
 
-enum class Key { Version, Path, MojiePath, TreeMulti, SeekTip, MainX, MainY, MainW, MainH };
+enum class Key { Version, Path, MojiePath, TreeMulti, SeekTip, MainX, MainY, MainW, MainH, BoardKind, SizeLimit };
 
 enum class Type {
     Text, // missing reads as empty text
@@ -44,6 +44,10 @@ inline constexpr Entry Table[] = {
     {Key::MainY, "Pos", "MainY", Type::Int32, 0, 45000},
     {Key::MainW, "Pos", "MainW", Type::Int32, 7080, 2400},
     {Key::MainH, "Pos", "MainH", Type::Int32, 5805, 360},
+    // How the board the pictures go to counts a line break: postsize::Board.
+    {Key::BoardKind, "Setting", "BoardKind", Type::Int16, 0, {}},
+    // Bytes a post may take there; the preview's size warns above it.
+    {Key::SizeLimit, "Setting", "SizeLimit", Type::Int32, 4096, {}},
 };
 
 constexpr const Entry &entry(Key key)
@@ -71,7 +75,7 @@ constexpr bool namesUnique()
 } // namespace detail
 
 // entry() indexes the table by key; a new key goes last, here too.
-static_assert(std::size(Table) == std::size_t(Key::MainH) + 1, "one row per key");
+static_assert(std::size(Table) == std::size_t(Key::SizeLimit) + 1, "one row per key");
 static_assert(detail::rowsInKeyOrder(), "each key's row sits at its index");
 static_assert(detail::namesUnique(), "two keys would share one stored entry");
 

@@ -89,4 +89,104 @@ QStringList dataSearchWith(
         source, [&](const QString &title) { return matchesAll(fetch(title), terms); }, report);
 }
 
+QStringList filterWords(const QString &text)
+{
+    QStringList words;
+    const QString mapped = codec::mapInputVariants(text);
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= mapped.size(); ++i) {
+        const bool space = i == mapped.size() || mapped[i].isSpace();
+        if (space && start >= 0) {
+            words << mapped.sliced(start, i - start);
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}
+
+QList<qsizetype> matchingRows(const QStringList &source, const QStringList &words, const QList<qsizetype> *among)
+{
+    // Row numbers from..to of the list to look at: among's, or the source's own.
+    const qsizetype count = among ? among->size() : source.size();
+    const auto rowsIn = [&](qsizetype from, qsizetype to) {
+        QList<qsizetype> rows;
+        for (qsizetype i = from; i < to; ++i) {
+            const qsizetype row = among ? among->at(i) : i;
+            if (row < source.size() && matchesAll(source.at(row), words))
+                rows.append(row);
+        }
+        return rows;
+    };
+    // A keystroke has 16 ms: a long list is looked through in two halves at once.
+    if (count < ParallelFrom || std::thread::hardware_concurrency() < 2)
+        return rowsIn(0, count);
+    const qsizetype half = count / 2;
+    QList<qsizetype> there;
+    std::thread other([&] { there = rowsIn(half, count); });
+    QList<qsizetype> rows = rowsIn(0, half);
+    other.join();
+    rows += there;
+    return rows;
+}
+
+void TitleIndex::clear()
+{
+    m_rows = {};
+    m_built = false;
+}
+
+void TitleIndex::build(const QStringList &titles)
+{
+    m_rows.assign(0x10000, {});
+    // Each title once under each of its code units, however often it holds it.
+    std::vector<int> lastRow(0x10000, -1);
+    for (qsizetype row = 0; row < titles.size(); ++row) {
+        for (const QChar c : titles.at(row)) {
+            const char16_t u = c.unicode();
+            if (lastRow[u] != int(row)) {
+                lastRow[u] = int(row);
+                m_rows[u].push_back(int(row));
+            }
+        }
+    }
+    m_built = true;
+}
+
+QList<qsizetype> TitleIndex::matchingRows(
+    const QStringList &titles, const QStringList &words, const QList<qsizetype> *among) const
+{
+    const std::vector<int> *rarest = nullptr;
+    for (const QString &word : words)
+        for (const QChar c : word)
+            if (!rarest || m_rows[c.unicode()].size() < rarest->size())
+                rarest = &m_rows[c.unicode()];
+    if (!rarest || (among && qsizetype(rarest->size()) > among->size()))
+        return search::matchingRows(titles, words, among);
+    QList<qsizetype> rows;
+    // A word of one code unit is in exactly the titles listed under it.
+    const bool exact = words.size() == 1 && words.first().size() == 1;
+    if (exact && !among) {
+        rows.reserve(qsizetype(rarest->size()));
+        for (int row : *rarest)
+            rows.append(row);
+        return rows;
+    }
+    qsizetype a = 0;
+    for (int row : *rarest) {
+        if (among) {
+            while (a < among->size() && among->at(a) < row)
+                ++a;
+            if (a == among->size())
+                break;
+            if (among->at(a) != row)
+                continue;
+        }
+        if (row < titles.size() && (exact || matchesAll(titles.at(row), words)))
+            rows.append(row);
+    }
+    return rows;
+}
+
 } // namespace kurvel::search

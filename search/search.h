@@ -5,6 +5,7 @@
 #include <concepts>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 namespace kurvel::search {
 
@@ -16,6 +17,34 @@ QStringList splitTerms(const QString &text);
 // occurs in every non-empty item and in no empty one, so an empty item never
 // matches; with no terms at all every non-empty item does.
 bool matchesAll(QStringView item, const QStringList &terms);
+
+// The words typed into a filter box: split at any white space, full-width
+// too, and mapped as splitTerms maps its terms.
+QStringList filterWords(const QString &text);
+
+// Positions in source of the items that hold every word (matchesAll),
+// ascending; with among, only those of its positions, which must ascend:
+// typing on narrows what the last keystroke found.
+QList<qsizetype> matchingRows(
+    const QStringList &source, const QStringList &words, const QList<qsizetype> *among = nullptr);
+
+// For each UTF-16 code unit, the rows of the titles that hold it: a word
+// can only be in a title that holds each of its code units, so the rarest
+// of them gives few titles to look at, where a scan would look at them all.
+class TitleIndex
+{
+public:
+    void build(const QStringList &titles);
+    bool isBuilt() const { return m_built; }
+    void clear();
+    // What matchingRows gives, for the titles it was built from.
+    QList<qsizetype> matchingRows(
+        const QStringList &titles, const QStringList &words, const QList<qsizetype> *among = nullptr) const;
+
+private:
+    bool m_built = false;
+    std::vector<std::vector<int>> m_rows; // by code unit
+};
 
 // Titles of the source that match, in source order, duplicates kept; a long
 // list is searched in two halves at once.

@@ -359,6 +359,40 @@ QString Catalogue::addRecord(const QString &title, const QString &picture, bool 
     return {};
 }
 
+Catalogue::FavouriteAdd Catalogue::addFavourite(const QString &title)
+{
+    FavouriteAdd result;
+    const records::Span span = m_mojieStore.lookup(m_mojieData, title);
+    if (!span.found)
+        return result;
+    const QString picture = records::bodyOf(m_mojieData, span);
+    // Everything after the marker's "]" up to and with "[END]", exactly as
+    // the collection holds it: whatever the line ends or bytes inside.
+    const qsizetype afterMarker = span.markerPos + records::MarkerPrefix.size() + title.size() + 1;
+    const QString rest = m_mojieData.mid(afterMarker, span.endPos + records::EndMarker.size() - afterMarker) + CrLf;
+    result.title = title;
+    for (int k = 2;; ++k) {
+        const std::optional<QString> there = favourite(result.title);
+        if (!there)
+            break;
+        if (*there == picture) {
+            result.outcome = FavouriteAdd::Outcome::AlreadyThere;
+            return result;
+        }
+        result.title = title + QStringLiteral(" (%1)").arg(k);
+    }
+    const QString record = records::MarkerPrefix + result.title + QLatin1Char(']') + rest;
+    if (const QString err = fileio::append(m_favDataPath, record, true); !err.isEmpty()) {
+        result.outcome = FavouriteAdd::Outcome::Failed;
+        result.error = err;
+        return result;
+    }
+    import::appendText(m_favData, record);
+    reindex();
+    result.outcome = FavouriteAdd::Outcome::Added;
+    return result;
+}
+
 QString Catalogue::rebuildIndex(QStringList *titles, bool *rebuilt)
 {
     titles->clear();

@@ -86,6 +86,19 @@ public:
     // favourites. title and picture are as typed; refusal() must be empty.
     QString addRecord(const QString &title, const QString &picture, bool toFavourites);
 
+    struct FavouriteAdd {
+        enum class Outcome { Added, AlreadyThere, NoPicture, Failed };
+        Outcome outcome = Outcome::NoPicture;
+        QString title; // the favourite's title: the picture's own, or numbered
+        QString error;
+    };
+    // Copies the record of a picture in the collection to the favourites as
+    // it stands in mojidata.txt, character for character. A favourite of that
+    // title and picture is there already: nothing is added. A favourite of
+    // that title with another picture keeps its title; the copy is numbered
+    // " (2)", " (3)" ... as an import numbers a title in use.
+    FavouriteAdd addFavourite(const QString &title);
+
     // Rewrites the title index from the collection's marker lines. titles
     // receives them sorted as the lists show them, also when the index
     // cannot be written. An empty collection leaves everything as it is

@@ -215,6 +215,8 @@ std::unique_ptr<frmMain> Sandbox::openMain(const std::function<void()> &firstSta
     PreviewPage = appDir() + QStringLiteral("temp.htm");
     TreeMulti = 0;
     SeekTip = 0;
+    BoardKind = 0;
+    SizeLimit = settings::entry(settings::Key::SizeLimit).initial;
     MojieDataPath.clear();
     TitleIndexPath.clear();
     FavDataPath.clear();

@@ -7,11 +7,13 @@
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <memory>
 
 using namespace kurvel;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -163,6 +165,10 @@ private slots:
     void indexAgreesWithReferenceOnRandomCollections();
     void indexAgreesWithReferenceOnRealCollection_data();
     void indexAgreesWithReferenceOnRealCollection();
+    void filterWords_data();
+    void filterWords();
+    void filterIndexAgreesWithAScan_data();
+    void filterIndexAgreesWithAScan();
 
 private:
     QString m_realBuffer;
@@ -524,6 +530,69 @@ void TestSearch::indexAgreesWithReferenceOnRealCollection()
     QCOMPARE(actual.size(), expected.size());
     QCOMPARE(actual, expected);
     QVERIFY2(!expected.isEmpty(), "the term set finds nothing, so the comparison shows little");
+}
+
+void TestSearch::filterWords_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("nothing") << QString() << QStringList {};
+    QTest::newRow("blanks only") << QStringLiteral(" 　\t") << QStringList {};
+    QTest::newRow("half- and full-width spaces")
+        << QStringLiteral(" 猫　犬  鳥 ") << QStringList {u"猫"_s, u"犬"_s, u"鳥"_s};
+    QTest::newRow("typed variants become the stored ones") << QStringLiteral("〜 −") << QStringList {u"～"_s, u"－"_s};
+}
+
+void TestSearch::filterWords()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, words);
+    QCOMPARE(search::filterWords(typed), words);
+}
+
+// The filter box's index against the plain definition, every title looked
+// at, on real titles: a word in many titles, in few, in none, several, one
+// beyond the BMP, and typing on from what an earlier text found.
+void TestSearch::filterIndexAgreesWithAScan_data()
+{
+    QTest::addColumn<QString>("before"); // empty: the whole list
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("one character in many titles") << QString() << QStringLiteral("の");
+    QTest::newRow("a word") << QString() << QStringLiteral("やらない夫");
+    QTest::newRow("two words") << QString() << QStringLiteral("AA の");
+    QTest::newRow("in no title") << QString() << QStringLiteral("☃");
+    QTest::newRow("a character no CP932 title holds") << QString() << QStringLiteral("𠮷");
+    // Each character is in many titles, the word in none: the index only
+    // narrows, the titles themselves decide.
+    QTest::newRow("common characters, rare order") << QString() << QStringLiteral("夫ないらや");
+    QTest::newRow("typing on") << QStringLiteral("の") << QStringLiteral("の 1");
+    // Fewer titles found before than hold the rarest character: those are looked at.
+    QTest::newRow("typing on from a few") << QStringLiteral("A") << QStringLiteral("A の");
+}
+
+void TestSearch::filterIndexAgreesWithAScan()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    const QStringList titles
+        = lines(codec::decode(test::readBytes(test::corpusDir() + QStringLiteral("/big/mojiname.txt"))));
+    QVERIFY(titles.size() > 10000);
+    const auto scan = [&](const QStringList &words, const QList<qsizetype> *among) {
+        const QSet<qsizetype> allowed = among ? QSet<qsizetype>(among->begin(), among->end()) : QSet<qsizetype> {};
+        QList<qsizetype> rows;
+        for (qsizetype i = 0; i < titles.size(); ++i)
+            if ((!among || allowed.contains(i)) && search::matchesAll(titles[i], words))
+                rows << i;
+        return rows;
+    };
+    search::TitleIndex index;
+    index.build(titles);
+    const QList<qsizetype> found = before.isEmpty() ? QList<qsizetype> {} : scan(search::filterWords(before), nullptr);
+    const QList<qsizetype> *among = before.isEmpty() ? nullptr : &found;
+    const QStringList words = search::filterWords(typed);
+    const QList<qsizetype> expected = scan(words, among);
+    QCOMPARE(index.matchingRows(titles, words, among), expected);
+    QCOMPARE(search::matchingRows(titles, words, among), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -189,8 +189,10 @@ void TestSettingsDialog::dialogShowsItsControls()
     QVERIFY(control->isVisible());
     if (name == QLatin1String("SSTab1")) {
         auto *tabs = qobject_cast<QTabWidget *>(control);
-        QCOMPARE(tabs->count(), 1);
+        // The designed page first, then the board's.
+        QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(0), caption);
+        QCOMPARE(tabs->tabText(1), QStringLiteral("掲示板"));
     } else if (auto *b = qobject_cast<QAbstractButton *>(control)) {
         QCOMPARE(b->text(), caption);
     } else if (auto *e = qobject_cast<QLineEdit *>(control)) {

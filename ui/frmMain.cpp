@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -70,6 +72,7 @@ void frmMain::setPreviewText(const QString &text)
     m_settingPreview = false;
     m_previewText = text;
     m_previewEdited = false;
+    ShowSize();
 }
 
 // ---- Start-up, shutdown, layout -------------------------------------------
@@ -160,8 +163,16 @@ void frmMain::placeControls()
     // of tabs along the top is taken off.
     const double previewStrip = layout::pixelsToTwips(sstPreview->tabBar()->sizeHint().height(), dpiY());
     tvwDorsel->setGeometry(px(120), py(120), px(3255), py(p.tvwDorselHeight));
-    lstDorsel->setGeometry(px(120), py(120), px(3255), py(p.lstDorselHeight));
-    lstDorselFav->setGeometry(px(120), py(120), px(3255), py(p.lstDorselFavHeight));
+    // The filter box takes the top of the list's place.
+    const auto placeFiltered = [&](QLineEdit *box, QLabel *count, QWidget *list, QListView *found, double height) {
+        box->setGeometry(px(120), py(120), px(2295), py(315));
+        count->setGeometry(px(2460), py(120), px(915), py(315));
+        list->setGeometry(px(120), py(480), px(3255), py(qMax(0.0, height - 360)));
+        found->setGeometry(list->geometry());
+    };
+    placeFiltered(txtFilter, lblFilter, lstDorsel, lstDorselFound, p.lstDorselHeight);
+    placeFiltered(txtFilterFav, lblFilterFav, lstDorselFav, lstDorselFavFound, p.lstDorselFavHeight);
+    lstRecent->setGeometry(px(120), py(120), px(3255), py(p.lstDorselHeight));
     optSeek[0]->setGeometry(px(120), py(120), px(1695), py(300));
     optSeek[1]->setGeometry(px(1800), py(120), px(1575), py(300));
     txtSeek->setGeometry(px(120), py(480), px(3255), py(1575));
@@ -274,7 +285,7 @@ void frmMain::disableForMissingData(const QString &firstLine)
     mnuE->setEnabled(false);
     mnuE->menuAction()->setEnabled(false);
     // Their shortcuts must stop too, not only the menus.
-    for (QAction *a : mnuF->actions() + mnuE->actions())
+    for (QAction *a : mnuF->actions() + mnuE->actions() + m_entryActions)
         a->setEnabled(false);
     sstPreview->setEnabled(false);
     sstView->setEnabled(false);
@@ -287,13 +298,15 @@ void frmMain::mnuReload_Click()
     setBusy(true);
     SetStatus(QStringLiteral("既存のリストをクリアします..."));
     {
-        const QSignalBlocker b1(lstDorsel), b2(lstDorselFav), b3(lstSeek), b4(tvwDorsel);
+        const QSignalBlocker b1(lstDorsel), b2(lstDorselFav), b3(lstSeek), b4(tvwDorsel), b5(lstRecent);
         lstDorsel->clear();
         lstDorselFav->clear();
         lstSeek->clear();
         tvwDorsel->clear();
+        lstRecent->clear();
     }
     m_nodes.clear();
+    stbCountPanel->clear();
 
     const Catalogue::Load load = m_catalogue.load(TreeDir, MojiePath, [this](const QString &step) { SetStatus(step); });
     MojieDataPath = m_catalogue.mojieDataPath();
@@ -361,6 +374,7 @@ void frmMain::mnuReload_Click()
         }
     }
     fillTitleList(lstDorselFav, load.favouriteTitles);
+    loadRecent();
 
     root->setExpanded(true);
     SetStatus(QString());

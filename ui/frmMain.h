@@ -2,13 +2,17 @@
 
 #include "core/catalog.h"
 #include "store/catalogue.h"
+#include "store/recent.h"
 #include "ui/layout.h"
 
 #include <QMainWindow>
 
 class QAction;
 class QIcon;
+class QAbstractItemView;
 class QLabel;
+class QLineEdit;
+class QListView;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
@@ -19,6 +23,9 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class WebPreview;
+namespace kurvel::views {
+class ListFilter;
+}
 
 // The main window. Controls carry the names the rest of the program and the
 // tests know them by; handlers are public slots named control_event.
@@ -48,6 +55,19 @@ public:
     WebPreview *wbrPreview = nullptr;
     QStatusBar *stbStatus = nullptr;
     QLabel *stbStatusPanel = nullptr; // the panel keyed "STATUS"
+    QLabel *stbCountPanel = nullptr; // "COUNT": hits, pictures under a category
+    QLabel *stbSizePanel = nullptr; // "SIZE": the preview's picture as a board counts it
+
+    // Finding a picture again: filter boxes over the title lists, the views
+    // that show what they found, and the recently used pictures.
+    QLineEdit *txtFilter = nullptr;
+    QLineEdit *txtFilterFav = nullptr;
+    QLabel *lblFilter = nullptr;
+    QLabel *lblFilterFav = nullptr;
+    QListView *lstDorselFound = nullptr;
+    QListView *lstDorselFavFound = nullptr;
+    QListWidget *lstRecent = nullptr;
+    QMenu *mnuEntry = nullptr; // the right-click menu of list and tree entries
 
     QMenu *mnuF = nullptr;
     QMenu *mnuE = nullptr;
@@ -73,6 +93,11 @@ public:
     // What a tree node carries besides its text.
     static constexpr int KeyRole = Qt::UserRole; // category key; empty for a picture
     static constexpr int ImageRole = Qt::UserRole + 1; // "MONA", "FOL" or "FOLMONA"
+    // What an entry of lstRecent carries besides its text.
+    static constexpr int TitleRole = Qt::UserRole;
+    static constexpr int FavouriteRole = Qt::UserRole + 1;
+    static constexpr int RecentTab = 4;
+    const kurvel::recent::RecentList &recentList() const { return m_recent; }
     bool isUnloaded() const { return m_unloaded; }
     bool isBusy() const;
 
@@ -129,6 +154,17 @@ public slots:
     void lstDorsel_DblClick();
     void lstDorselFav_Click();
     void lstDorselFav_DblClick();
+    void lstRecent_Click();
+    void lstRecent_DblClick();
+
+    // Finding and reusing a picture.
+    void mnuFilter_Click();
+    void mnuEntryCopy_Click();
+    void mnuAddFavourite_Click();
+    void mnuPreviewAddFavourite_Click();
+    void mnuShowInTree_Click();
+    void mnuEntryExport_Click();
+    void ShowSize();
 
     // Shell.
     void tlbSystem_ButtonClick(const QString &key);
@@ -164,7 +200,7 @@ private:
     int px(double twips) const;
     int py(double twips) const;
     void reportError(const QString &message);
-    void showPicture(const QString &body, const QString &title);
+    void showPicture(const QString &body, const QString &title, bool favourite);
     // Reports the error of a step, if any; true when there was none.
     bool succeeded(const QString &error);
     void disableForMissingData(const QString &firstLine);
@@ -178,7 +214,33 @@ private:
     // Puts titles, already sorted as the list shows them, in its place.
     void fillTitleList(QListWidget *list, const QStringList &titles);
 
+    // The entry chosen in the view in front: a picture, or a category node.
+    struct Picked {
+        QString title;
+        bool favourite = false;
+        QTreeWidgetItem *category = nullptr;
+        bool isPicture() const { return category == nullptr && !title.isEmpty(); }
+    };
+    Picked picked() const;
+    void buildEntryCommands();
+    void showEntryMenu(QAbstractItemView *view, const QPoint &at);
+    void addToFavourites(const QString &title, bool favourite);
+    void exportPictures(const QStringList &titles, bool favourites);
+    void recordCopy();
+    void fillRecent();
+    // Drops the recently used pictures that are gone from their file.
+    void pruneRecent();
+    void loadRecent();
+    void chooseFound(kurvel::views::ListFilter *filter, QListWidget *list, const QModelIndex &index);
+
     kurvel::layout::Panes m_panes;
+    kurvel::recent::RecentList m_recent;
+    kurvel::views::ListFilter *m_filter = nullptr;
+    kurvel::views::ListFilter *m_filterFav = nullptr;
+    QList<QAction *> m_entryActions;
+    // The picture the preview shows, as last put there.
+    QString m_shownTitle;
+    bool m_shownFavourite = false;
     QHash<QString, QTreeWidgetItem *> m_nodes; // structure nodes by key
     QString m_previewText; // the text last put into txtPreview, exactly
     bool m_previewEdited = false;

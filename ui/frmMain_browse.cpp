@@ -34,6 +34,9 @@ void frmMain::connectClicksOnCurrent()
     new views::ClickOnCurrent(lstDorsel, [this] { lstDorsel_Click(); });
     new views::ClickOnCurrent(lstDorselFav, [this] { lstDorselFav_Click(); });
     new views::ClickOnCurrent(lstSeek, [this] { lstSeek_Click(); });
+    new views::ClickOnCurrent(lstRecent, [this] { lstRecent_Click(); });
+    new views::ClickOnCurrent(lstDorselFound, [this] { lstDorsel_Click(); });
+    new views::ClickOnCurrent(lstDorselFavFound, [this] { lstDorselFav_Click(); });
 }
 
 QString frmMain::GetMojie(const QString &title)
@@ -53,18 +56,20 @@ void frmMain::LoadMojie(const QString &title)
     CurrentTitle = title;
     // A title with no record leaves the preview as it was.
     if (const std::optional<QString> body = m_catalogue.mojie(title))
-        showPicture(*body, title);
+        showPicture(*body, title, false);
 }
 
 void frmMain::LoadFav(const QString &title)
 {
     CurrentTitle = title;
     if (const std::optional<QString> body = m_catalogue.favourite(title))
-        showPicture(*body, title);
+        showPicture(*body, title, true);
 }
 
-void frmMain::showPicture(const QString &body, const QString &title)
+void frmMain::showPicture(const QString &body, const QString &title, bool favourite)
 {
+    m_shownTitle = title;
+    m_shownFavourite = favourite;
     setPreviewText(body);
     if (sstPreview->currentIndex() == 1)
         BrowserView(previewText(), title);
@@ -100,6 +105,7 @@ void frmMain::mnuAllCopy_Click()
     platform::clipboardClear();
     platform::clipboardSetText(previewText());
     SetStatus(QStringLiteral("「") + CurrentTitle + QStringLiteral("」をクリップボードにコピーしました"));
+    recordCopy();
 }
 
 void frmMain::mnuCopy_Click()
@@ -139,8 +145,18 @@ void frmMain::chooseTitle(const QString &title, bool favourite)
 void frmMain::tvwDorsel_Click()
 {
     const QTreeWidgetItem *node = tvwDorsel->currentItem();
-    if (!node || !node->data(0, KeyRole).toString().isEmpty())
+    if (!node)
         return;
+    if (!node->data(0, KeyRole).toString().isEmpty()) {
+        // Picture nodes hang below categories, categories below the root.
+        int pictures = 0;
+        for (int i = 0; i < node->childCount(); ++i) {
+            const QTreeWidgetItem *child = node->child(i);
+            pictures += child->data(0, KeyRole).toString().isEmpty() ? 1 : child->childCount();
+        }
+        stbCountPanel->setText(QStringLiteral("「%1」: %2枚").arg(node->text(0)).arg(pictures));
+        return;
+    }
     chooseTitle(node->text(0), false);
 }
 

@@ -7,7 +7,10 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,10 +56,17 @@ frmMain::frmMain(QWidget *parent)
     setWindowIcon(forms::image(QStringLiteral("kurvel")));
     buildControls();
     buildMenus();
+    buildEntryCommands();
     buildToolbar();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // A list tells of its entries going as it is destroyed; its filter must
+    // not be there to read them by then.
+    delete m_filter;
+    delete m_filterFav;
+}
 
 double frmMain::dpiX() const
 {
@@ -84,11 +94,11 @@ void frmMain::buildControls()
     sstView = new QTabWidget(central);
     sstView->setObjectName(QStringLiteral("sstView"));
     sstView->setTabPosition(QTabWidget::East);
-    // All four tabs stay in one row along the edge, as designed.
+    // All the tabs stay in one row along the edge, as designed.
     sstView->setUsesScrollButtons(false);
     sstView->setElideMode(Qt::ElideNone);
     {
-        // Four rotated captions must fit beside the designed 4605-twip pane.
+        // The rotated captions must fit beside the designed 4605-twip pane.
         QFont small = sstView->tabBar()->font();
         small.setPointSizeF(small.pointSizeF() * 0.8);
         sstView->tabBar()->setFont(small);
@@ -103,6 +113,7 @@ void frmMain::buildControls()
     QWidget *listPage = page(sstView, QStringLiteral("一覧(&L)"));
     QWidget *favPage = page(sstView, QStringLiteral("お気に入り(&F)"));
     QWidget *seekPage = page(sstView, QStringLiteral("検索(&S)"));
+    QWidget *recentPage = page(sstView, QStringLiteral("履歴(&R)"));
 
     tvwDorsel = new QTreeWidget(treePage);
     tvwDorsel->setObjectName(QStringLiteral("tvwDorsel"));
@@ -121,6 +132,32 @@ void frmMain::buildControls()
     };
     lstDorsel = makeList(listPage, "lstDorsel");
     lstDorselFav = makeList(favPage, "lstDorselFav");
+    lstRecent = makeList(recentPage, "lstRecent");
+
+    auto makeFilter = [](QWidget *parent, const char *box, const char *label, const char *found) {
+        auto *b = new QLineEdit(parent);
+        b->setObjectName(QLatin1String(box));
+        b->setPlaceholderText(QStringLiteral("絞り込み (Ctrl+F)"));
+        b->setClearButtonEnabled(true);
+        auto *l = new QLabel(parent);
+        l->setObjectName(QLatin1String(label));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *v = new QListView(parent);
+        v->setObjectName(QLatin1String(found));
+        v->setSelectionMode(QAbstractItemView::SingleSelection);
+        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->setUniformItemSizes(true);
+        // Laid out a batch at a time between keystrokes: the first rows show
+        // at once, however many were found.
+        v->setLayoutMode(QListView::Batched);
+        v->setBatchSize(4096);
+        return std::tuple {b, l, v};
+    };
+    std::tie(txtFilter, lblFilter, lstDorselFound) = makeFilter(listPage, "txtFilter", "lblFilter", "lstDorselFound");
+    std::tie(txtFilterFav, lblFilterFav, lstDorselFavFound)
+        = makeFilter(favPage, "txtFilterFav", "lblFilterFav", "lstDorselFavFound");
+    m_filter = new views::ListFilter(lstDorsel, txtFilter, lstDorselFound, lblFilter);
+    m_filterFav = new views::ListFilter(lstDorselFav, txtFilterFav, lstDorselFavFound, lblFilterFav);
 
     optSeek[0] = new QRadioButton(QStringLiteral("文字絵データ(&M)"), seekPage);
     optSeek[0]->setObjectName(QStringLiteral("optSeek(0)"));
@@ -154,11 +191,18 @@ void frmMain::buildControls()
     stbStatusPanel = new QLabel(stbStatus);
     stbStatusPanel->setObjectName(QStringLiteral("STATUS"));
     stbStatus->addWidget(stbStatusPanel, 1);
+    stbCountPanel = new QLabel(stbStatus);
+    stbCountPanel->setObjectName(QStringLiteral("COUNT"));
+    stbStatus->addPermanentWidget(stbCountPanel);
+    stbSizePanel = new QLabel(stbStatus);
+    stbSizePanel->setObjectName(QStringLiteral("SIZE"));
+    stbStatus->addPermanentWidget(stbSizePanel);
     setStatusBar(stbStatus);
 
     // Focus order as designed.
-    const QList<QWidget *> order = {sstView, cmdSeek, lstSeek, lstDorselFav, lstDorsel, tvwDorsel, sstPreview,
-        optSeek[0], optSeek[1], txtPreview, wbrPreview, txtSeek, cmdSeekEx};
+    const QList<QWidget *> order = {sstView, cmdSeek, lstSeek, txtFilterFav, lstDorselFav, lstDorselFavFound, txtFilter,
+        lstDorsel, lstDorselFound, tvwDorsel, sstPreview, optSeek[0], optSeek[1], txtPreview, wbrPreview, txtSeek,
+        cmdSeekEx, lstRecent};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -173,6 +217,15 @@ void frmMain::buildControls()
     connect(lstDorselFav, &QListWidget::itemDoubleClicked, this, &frmMain::lstDorselFav_DblClick);
     connect(lstSeek, &QListWidget::currentRowChanged, this, &frmMain::lstSeek_Click);
     connect(lstSeek, &QListWidget::itemDoubleClicked, this, &frmMain::lstSeek_DblClick);
+    connect(lstRecent, &QListWidget::currentRowChanged, this, &frmMain::lstRecent_Click);
+    connect(lstRecent, &QListWidget::itemDoubleClicked, this, &frmMain::lstRecent_DblClick);
+    // An entry chosen among those a filter found is the list's entry.
+    connect(lstDorselFound->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &index) { chooseFound(m_filter, lstDorsel, index); });
+    connect(lstDorselFavFound->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &index) { chooseFound(m_filterFav, lstDorselFav, index); });
+    connect(lstDorselFound, &QListView::doubleClicked, this, &frmMain::lstDorsel_DblClick);
+    connect(lstDorselFavFound, &QListView::doubleClicked, this, &frmMain::lstDorselFav_DblClick);
     connectClicksOnCurrent();
     connect(cmdSeek, &QPushButton::clicked, this, &frmMain::cmdSeek_Click);
     connect(cmdSeekEx, &QPushButton::clicked, this, &frmMain::cmdSeekEx_Click);
@@ -188,8 +241,11 @@ void frmMain::buildControls()
     connect(sstView, &QTabWidget::currentChanged, this, &frmMain::sstView_Click);
     connect(sstPreview, &QTabWidget::currentChanged, this, &frmMain::sstPreview_Click);
     connect(txtPreview, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_settingPreview)
+        if (!m_settingPreview) {
             m_previewEdited = true;
+            // Trimming a picture to fit a post shows at once whether it does.
+            ShowSize();
+        }
     });
     txtSeek->installEventFilter(this);
 }
@@ -258,6 +314,64 @@ void frmMain::buildMenus()
     // as the box would, but keep the picture's CR LF line ends on the
     // clipboard, where the box's own copy would leave bare LF.
     new views::LeaveKeysToActions(txtPreview, {action(QStringLiteral("mnuCopy")), action(QStringLiteral("mnuCut"))});
+}
+
+void frmMain::buildEntryCommands()
+{
+    // Not in the menu bar, whose items are as designed: reached from the
+    // entries' own menu and by their keys, which must not clash with the
+    // menus' (Ctrl+N, F5, Del, F3, Ctrl+C, Ctrl+X, Ctrl+W, Ctrl+A).
+    struct Item {
+        const char *name;
+        QString caption;
+        QKeySequence shortcut;
+        void (frmMain::*handler)();
+        bool inEntryMenu;
+    };
+    const Item items[] = {
+        {"mnuEntryCopy", QStringLiteral("コピー(&C)"), {}, &frmMain::mnuEntryCopy_Click, true},
+        {"mnuAddFavourite", QStringLiteral("お気に入りに追加(&A)"), QKeySequence(Qt::CTRL | Qt::Key_D),
+            &frmMain::mnuAddFavourite_Click, true},
+        {"mnuEntryDelete", QStringLiteral("削除(&D)"), {}, &frmMain::mnuDelete_Click, true},
+        {"mnuShowInTree", QStringLiteral("ツリーで表示(&T)"), QKeySequence(Qt::CTRL | Qt::Key_T),
+            &frmMain::mnuShowInTree_Click, true},
+        {"mnuEntryExport", QStringLiteral("書き出し(&E)..."), {}, &frmMain::mnuEntryExport_Click, true},
+        {"mnuFilter", QStringLiteral("絞り込み"), QKeySequence(Qt::CTRL | Qt::Key_F), &frmMain::mnuFilter_Click, false},
+        {"mnuPreviewAddFavourite", QStringLiteral("お気に入りに追加(&A)"), {}, &frmMain::mnuPreviewAddFavourite_Click,
+            false},
+    };
+    mnuEntry = new QMenu(this);
+    mnuEntry->setObjectName(QStringLiteral("mnuEntry"));
+    for (const Item &item : items) {
+        auto *a = new QAction(item.caption, this);
+        a->setObjectName(QLatin1String(item.name));
+        a->setShortcut(item.shortcut);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, item.handler);
+        addAction(a);
+        if (item.inEntryMenu)
+            mnuEntry->addAction(a);
+        m_entryActions << a;
+    }
+
+    for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *> {
+             tvwDorsel, lstDorsel, lstDorselFav, lstSeek, lstRecent, lstDorselFound, lstDorselFavFound}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint &at) { showEntryMenu(view, at); });
+    }
+    // The preview keeps its editing menu and gains the one command that
+    // concerns the picture as a whole.
+    txtPreview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(txtPreview, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu *menu = txtPreview->createStandardContextMenu(at);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        QAction *add = action(QStringLiteral("mnuPreviewAddFavourite"));
+        add->setEnabled(!m_shownTitle.isEmpty());
+        menu->addAction(add);
+        menu->popup(txtPreview->viewport()->mapToGlobal(at));
+    });
 }
 
 void frmMain::buildToolbar()

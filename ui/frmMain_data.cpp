@@ -60,6 +60,15 @@ void frmMain::mnuDelete_Click()
     case 3:
         removeSelectedEntry(lstSeek, optSeek[0]->isChecked() ? &mojieTitle : &favTitle);
         break;
+    case RecentTab:
+        if (const QListWidgetItem *item = lstRecent->currentItem()) {
+            const bool favourite = item->data(FavouriteRole).toBool();
+            const QString title = item->data(TitleRole).toString();
+            QString text;
+            removeSelectedEntry(lstRecent, &text);
+            (favourite ? favTitle : mojieTitle) = title;
+        }
+        break;
     default:
         break;
     }
@@ -72,6 +81,7 @@ void frmMain::mnuDelete_Click()
         DelMojie(mojieTitle);
     else
         DelFav(favTitle);
+    pruneRecent();
 }
 
 void frmMain::DelMojie(const QString &title)

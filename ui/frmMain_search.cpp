@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +39,7 @@ void frmMain::cmdSeek_Click()
     setBusy(true);
     QListWidget *source = optSeek[0]->isChecked() ? lstDorsel : lstDorselFav;
     showResults(lstSeek, search::titleSearch(views::entryTexts(source), terms));
+    stbCountPanel->setText(QStringLiteral("検索結果: %1件").arg(lstSeek->count()));
     SeekTip = 1;
     setBusy(false);
 }
@@ -74,6 +76,7 @@ void frmMain::cmdSeekEx_Click()
     };
     const auto fetch = [&](const QString &title) { return m_catalogue.pictureView(title, !collection); };
     showResults(lstSeek, search::dataSearch(source, terms, fetch, progress));
+    stbCountPanel->setText(QStringLiteral("検索結果: %1件").arg(lstSeek->count()));
     // Every title was looked up, the last one last.
     if (!source.isEmpty())
         CurrentTitle = source.last();

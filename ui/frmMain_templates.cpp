@@ -124,6 +124,22 @@ void frmMain::mnuExport_Click()
     default:
         break;
     }
+    exportPictures(titles, favourites);
+}
+
+void frmMain::mnuEntryExport_Click()
+{
+    const Picked entry = picked();
+    QStringList titles;
+    if (entry.category)
+        picturesBelow(entry.category, &titles);
+    else if (entry.isPicture())
+        titles << entry.title;
+    exportPictures(titles, entry.favourite);
+}
+
+void frmMain::exportPictures(const QStringList &titles, bool favourites)
+{
     if (titles.isEmpty()) {
         platform::ask(this, messages::nothingToExport());
         return;

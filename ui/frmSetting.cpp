@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -81,11 +83,36 @@ frmSetting::frmSetting(frmMain *main)
     lblStatic5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(lblStatic5, 240, 600, 4455, 945);
 
+    // A page of its own, so the designed first page stays as it is.
+    auto *boardPage = new QWidget;
+    boardPage->setObjectName(QStringLiteral("boardPage"));
+    SSTab1->addTab(boardPage, QStringLiteral("掲示板"));
+    auto *board = new QGroupBox(QStringLiteral("書き込みサイズ"), boardPage);
+    board->setObjectName(QStringLiteral("fraBoard"));
+    placeIn(board, 120, 480, 5415, 1335);
+    auto *boardLabel = new QLabel(QStringLiteral("改行の数え方(&B)"), board);
+    place(boardLabel, 240, 300, 1695, 300);
+    cboBoard = new QComboBox(board);
+    cboBoard->setObjectName(QStringLiteral("cboBoard"));
+    cboBoard->addItems({QStringLiteral("2ちゃんねる型（改行6バイト）"), QStringLiteral("したらば（改行4バイト）")});
+    place(cboBoard, 1980, 300, 3255, 315);
+    boardLabel->setBuddy(cboBoard);
+    auto *limitLabel = new QLabel(QStringLiteral("上限(&L)"), board);
+    place(limitLabel, 240, 780, 1695, 300);
+    txtSizeLimit = new QSpinBox(board);
+    txtSizeLimit->setObjectName(QStringLiteral("txtSizeLimit"));
+    txtSizeLimit->setRange(1, 1000000);
+    txtSizeLimit->setSuffix(QStringLiteral(" バイト"));
+    place(txtSizeLimit, 1980, 780, 1695, 315);
+    limitLabel->setBuddy(txtSizeLimit);
+
     setTabOrder(cmdCancel, cmdOk);
     setTabOrder(cmdOk, SSTab1);
     setTabOrder(SSTab1, chkMulti);
     setTabOrder(chkMulti, txtMojiePath);
     setTabOrder(txtMojiePath, cmdPath);
+    setTabOrder(cmdPath, cboBoard);
+    setTabOrder(cboBoard, txtSizeLimit);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmSetting::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::cmdCancel_Click);
@@ -159,6 +186,8 @@ void frmSetting::Form_Load()
         m_main->setEnabled(false);
     txtMojiePath->setText(MojiePath);
     chkMulti->setChecked(TreeMulti != 0);
+    cboBoard->setCurrentIndex(BoardKind == 1 ? 1 : 0);
+    txtSizeLimit->setValue(SizeLimit);
 }
 
 void frmSetting::Form_Unload()
@@ -198,6 +227,10 @@ void frmSetting::cmdOk_Click()
 {
     MojiePath = txtMojiePath->text();
     TreeMulti = chkMulti->isChecked() ? 1 : 0;
+    BoardKind = qint16(cboBoard->currentIndex());
+    SizeLimit = txtSizeLimit->value();
+    if (m_main)
+        m_main->ShowSize();
     close();
 }
 

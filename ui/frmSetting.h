@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -12,7 +14,7 @@ class QPushButton;
 class QTabWidget;
 class frmMain;
 
-// The data folder and the tree option. Modeless; the main window is disabled
+// The data folder, the tree option and the board's size rule. Modeless; the main window is disabled
 // while it exists. Changes live in memory until the program ends.
 class frmSetting : public QWidget
 {
@@ -28,6 +30,9 @@ public:
     QPushButton *cmdPath = nullptr;
     QCheckBox *chkMulti = nullptr;
     QLabel *lblStatic5 = nullptr;
+    // The board the pictures go to: how it counts a post's size.
+    QComboBox *cboBoard = nullptr;
+    QSpinBox *txtSizeLimit = nullptr;
 
 public slots:
     void Form_Load();

@@ -1,9 +1,16 @@
 #include "ui/views.h"
 
+#include "core/codec.h"
+#include "search/search.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <algorithm>
 
 namespace kurvel::views {
 
@@ -111,6 +118,166 @@ EntryTexts *entryTextsOf(QListWidget *list)
 const QStringList &entryTexts(QListWidget *list)
 {
     return entryTextsOf(list)->texts();
+}
+
+// The entries of a list a filter found, by their rows in the list.
+class FilterModel : public QAbstractListModel
+{
+public:
+    explicit FilterModel(QListWidget *list)
+        : QAbstractListModel(list)
+        , m_list(list)
+    { }
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || index.row() >= m_rows.size())
+            return {};
+        const QStringList &texts = entryTexts(m_list);
+        const qsizetype row = m_rows[index.row()];
+        return row < texts.size() ? texts[row] : QString();
+    }
+    const QList<qsizetype> &rows() const { return m_rows; }
+    void setRows(QList<qsizetype> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+private:
+    QListWidget *m_list;
+    QList<qsizetype> m_rows;
+};
+
+ListFilter::ListFilter(QListWidget *list, QLineEdit *box, QListView *view, QLabel *count)
+    : QObject(box)
+    , m_list(list)
+    , m_box(box)
+    , m_view(view)
+    , m_count(count)
+    , m_model(new FilterModel(list))
+{
+    view->setModel(m_model);
+    view->hide();
+    // The texts' cache hears of a change before the filter reads them.
+    entryTexts(list);
+    const QAbstractItemModel *source = list->model();
+    connect(source, &QAbstractItemModel::rowsInserted, this, &ListFilter::listChanged);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, &ListFilter::listChanged);
+    connect(source, &QAbstractItemModel::modelReset, this, &ListFilter::listChanged);
+    connect(source, &QAbstractItemModel::dataChanged, this, &ListFilter::listChanged);
+    connect(box, &QLineEdit::textChanged, this, &ListFilter::update);
+    box->installEventFilter(this);
+    showCount();
+}
+
+bool ListFilter::active() const
+{
+    return !m_words.isEmpty();
+}
+
+int ListFilter::listRow(int viewRow) const
+{
+    return viewRow >= 0 && viewRow < m_model->rows().size() ? int(m_model->rows()[viewRow]) : -1;
+}
+
+void ListFilter::listChanged()
+{
+    m_listChanged = true;
+    m_index.clear();
+    if (active())
+        update();
+    else
+        showCount();
+}
+
+void ListFilter::update()
+{
+    const QString text = m_box->text();
+    const QStringList words = search::filterWords(text);
+    if (words.isEmpty()) {
+        m_words.clear();
+        m_text.clear();
+        m_model->setRows({});
+        if (m_list->isHidden()) {
+            m_view->hide();
+            m_list->show();
+        }
+        showCount();
+        return;
+    }
+    // A space typed after a word changes nothing that was found.
+    if (words == m_words && !m_listChanged) {
+        m_text = text;
+        return;
+    }
+    // Typing on only narrows: look among what the last text found.
+    const bool narrower
+        = active() && !m_listChanged && codec::mapInputVariants(text).startsWith(codec::mapInputVariants(m_text));
+    const QList<qsizetype> *among = narrower ? &m_model->rows() : nullptr;
+    const QStringList &texts = entryTexts(m_list);
+    if (m_listChanged || !m_index.isBuilt())
+        m_index.build(texts);
+    QList<qsizetype> rows = m_index.matchingRows(texts, words, among);
+    m_words = words;
+    m_text = text;
+    m_listChanged = false;
+    m_model->setRows(std::move(rows));
+    if (!m_list->isHidden()) {
+        m_view->setGeometry(m_list->geometry());
+        m_list->hide();
+        m_view->show();
+    }
+    // The list's chosen entry stays chosen while it is shown; once the filter
+    // hides it, Delete must not remove a picture the user cannot see.
+    if (const int current = m_list->currentRow(); current >= 0) {
+        const QList<qsizetype> &shown = m_model->rows();
+        const auto at = std::lower_bound(shown.begin(), shown.end(), qsizetype(current));
+        if (at != shown.end() && *at == current) {
+            m_view->setCurrentIndex(m_model->index(int(at - shown.begin()), 0));
+        } else {
+            const QSignalBlocker block(m_list);
+            m_list->setCurrentIndex(QModelIndex());
+            m_list->clearSelection();
+        }
+    }
+    showCount();
+}
+
+void ListFilter::showCount()
+{
+    const qsizetype shown = active() ? m_model->rows().size() : m_list->count();
+    m_count->setText(QStringLiteral("%1件").arg(shown));
+}
+
+bool ListFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ready the index as the user comes to the box, not at the first
+    // keystroke; not when the window hands the box the focus on its own.
+    if (watched == m_box && event->type() == QEvent::FocusIn && !m_index.isBuilt()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason)
+            m_index.build(entryTexts(m_list));
+    }
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            m_box->clear();
+            return true;
+        }
+        // Down goes on to the entries, as in a browser's address bar.
+        if (key->key() == Qt::Key_Down) {
+            QAbstractItemView *to = active() ? static_cast<QAbstractItemView *>(m_view) : m_list;
+            if (to->model()->rowCount() > 0) {
+                to->setFocus(Qt::TabFocusReason);
+                to->setCurrentIndex(to->model()->index(0, 0));
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace kurvel::views

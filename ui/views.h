@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/search.h"
+
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
@@ -8,6 +10,9 @@
 
 class QAbstractItemView;
 class QAction;
+class QLabel;
+class QLineEdit;
+class QListView;
 class QListWidget;
 class QWidget;
 
@@ -48,5 +53,42 @@ private:
 // The texts of a list's entries, read once and kept until the list changes:
 // reading 300,000 entries out of the widget costs more than searching them.
 const QStringList &entryTexts(QListWidget *list);
+
+class FilterModel;
+
+// A filter box over a title list. The entries that hold every word typed
+// are shown in a view of their own, which takes the list's place while
+// there are words: hiding the list's own rows costs seconds and gigabytes
+// on 300,000 titles. The list keeps every entry, so what reads it (Delete,
+// the searches) reads the whole list; choosing an entry in the view makes
+// the list's entry current, so the list's handlers do the rest.
+class ListFilter : public QObject
+{
+public:
+    ListFilter(QListWidget *list, QLineEdit *box, QListView *view, QLabel *count);
+
+    bool active() const;
+    // The list's row of an entry of the view, -1 for none.
+    int listRow(int viewRow) const;
+    // Filters again by the box's text.
+    void update();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void listChanged();
+    void showCount();
+
+    QListWidget *m_list;
+    QLineEdit *m_box;
+    QListView *m_view;
+    QLabel *m_count;
+    FilterModel *m_model;
+    search::TitleIndex m_index; // of the list's texts, made again once they change
+    QStringList m_words;
+    QString m_text; // the box's text the shown entries were found for
+    bool m_listChanged = true;
+};
 
 } // namespace kurvel::views
