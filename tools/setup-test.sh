@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test (also under the sanitizers).
+# Installs, builds and runs every test (also under the sanitizers), then
+# checks the Debian package installed for every user (tools/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/packages.sh
@@ -9,3 +10,5 @@ cmake --build build -j"$(nproc)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKURVEL_WERROR=ON -DKURVEL_SANITIZE=ON -DKURVEL_BENCH=OFF
 cmake --build build-asan -j"$(nproc)"
 (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure)
+# Last, the Debian package installed, run as an ordinary user and purged.
+[ "${KURVEL_SKIP_PACKAGE:-0}" = 1 ] || bash tools/check-package.sh
