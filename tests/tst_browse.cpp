@@ -5,11 +5,13 @@
 #include "ui/frmMain.h"
 #include "ui/platform.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -18,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <functional>
 
@@ -155,6 +158,9 @@ class TestBrowse : public QObject
     Q_OBJECT
 private slots:
     void init();
+
+    void wholeTitleAsTip_data();
+    void wholeTitleAsTip();
 
     void clickShowsRecordOfItsOwnFile_data();
     void clickShowsRecordOfItsOwnFile();
@@ -776,4 +782,56 @@ void TestBrowse::editsOnBrowserTabWaitForTheNextSwitch()
 }
 
 QTEST_MAIN(TestBrowse)
+// A title too long for its pane keeps both ends in sight and shows whole as
+// the entry's tooltip, in every view that lists titles.
+void TestBrowse::wholeTitleAsTip_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::newRow("tree") << "tvwDorsel";
+    QTest::newRow("title list") << "lstDorsel";
+    QTest::newRow("favourites") << "lstDorselFav";
+    QTest::newRow("search results") << "lstSeek";
+}
+
+void TestBrowse::wholeTitleAsTip()
+{
+    QFETCH(QString, view);
+    Sandbox box;
+    auto w = box.openMain();
+    const QString title = QStringLiteral("（＿＾ω＾）ブーン　とても長い題のうち違うのは末尾だけ　猫 001-83 #2");
+    QVERIFY(w->catalogue()
+                .addRecord(title, QStringLiteral("⊂二二二（＾ω＾）二⊃"), view == QLatin1String("lstDorselFav"))
+                .isEmpty());
+    w->mnuReload_Click();
+    frmMain::setTextOf(w->txtSeek, QStringLiteral("001-83"));
+    w->cmdSeek_Click();
+    kurvel::platform::script::takeMessages();
+
+    auto *v = w->findChild<QAbstractItemView *>(view);
+    QVERIFY(v);
+    QModelIndex index;
+    if (auto *tree = qobject_cast<QTreeWidget *>(v)) {
+        QTreeWidgetItem *node = pictureNode(tree, title);
+        QVERIFY(node);
+        for (QTreeWidgetItem *p = node->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        index = tree->indexFromItem(node);
+    } else {
+        const QList<QListWidgetItem *> found = static_cast<QListWidget *>(v)->findItems(title, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        index = static_cast<QListWidget *>(v)->indexFromItem(found.first());
+    }
+    w->sstView->setCurrentWidget(v->parentWidget());
+    v->scrollTo(index);
+    QCOMPARE(v->textElideMode(), Qt::ElideMiddle);
+    const QRect rect = v->visualRect(index);
+    QVERIFY(rect.isValid());
+    QVERIFY2(
+        v->fontMetrics().horizontalAdvance(title) > v->viewport()->width(), "the title fits: the test shows nothing");
+    QHelpEvent help(QEvent::ToolTip, rect.center(), v->viewport()->mapToGlobal(rect.center()));
+    QCoreApplication::sendEvent(v->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), title);
+    QToolTip::hideText();
+}
+
 #include "tst_browse.moc"

@@ -248,6 +248,13 @@ void frmMain::buildControls()
         }
     });
     txtSeek->installEventFilter(this);
+    // Long titles often differ only at their end ("... 001-83 #2"): keep both
+    // ends in sight and the whole title a hover away.
+    for (QAbstractItemView *v : std::initializer_list<QAbstractItemView *> {
+             tvwDorsel, lstDorsel, lstDorselFav, lstSeek, lstRecent, lstDorselFound, lstDorselFavFound}) {
+        v->setTextElideMode(Qt::ElideMiddle);
+        new views::WholeTextTips(v);
+    }
 }
 
 void frmMain::buildMenus()

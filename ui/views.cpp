@@ -5,11 +5,13 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QToolTip>
 #include <algorithm>
 
 namespace kurvel::views {
@@ -52,6 +54,27 @@ bool LeaveKeysToActions::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+WholeTextTips::WholeTextTips(QAbstractItemView *view)
+    : QObject(view)
+    , m_view(view)
+{
+    view->viewport()->installEventFilter(this);
+}
+
+bool WholeTextTips::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || watched != m_view->viewport())
+        return false;
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = m_view->indexAt(help->pos());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, m_view->viewport(), m_view->visualRect(index));
+    return true;
 }
 
 namespace {

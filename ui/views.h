@@ -50,6 +50,20 @@ private:
     QList<QAction *> m_actions;
 };
 
+// Shows an entry's whole text as its tooltip, however narrow the view: for
+// every entry without storing a tooltip in each of 300,000 of them.
+class WholeTextTips : public QObject
+{
+public:
+    explicit WholeTextTips(QAbstractItemView *view);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAbstractItemView *m_view;
+};
+
 // The texts of a list's entries, read once and kept until the list changes:
 // reading 300,000 entries out of the widget costs more than searching them.
 const QStringList &entryTexts(QListWidget *list);
