@@ -172,31 +172,21 @@ qsizetype pieceEnd(QStringView text, qsizetype from)
     return lf < 0 ? text.size() : lf + 1;
 }
 
-// A text that cannot be encoded is named before anything else goes wrong with
-// the file, as when the whole text was encoded first.
-QString unencodableOr(const Change &change, const QString &err)
-{
-    const codec::Encoded enc = codec::encode(change.text);
-    return enc.ok() ? err : unencodableMessage(change.path, enc.unencodable);
-}
-
 // Writes the change's new copy into `pending`, not yet in place.
-QString prepare(const Change &change, std::unique_ptr<QSaveFile> &pending)
+QString writeCopy(const Change &change, std::unique_ptr<QSaveFile> &pending)
 {
     const QFileInfo info(change.path);
-    if (const auto kept = unwritten().constFind(info.absoluteFilePath()); kept != unwritten().constEnd())
-        return cannotWrite(change.path, kept.value());
     if (info.exists() && !info.isFile())
-        return unencodableOr(change, cannotWrite(change.path, NotRegularReason));
+        return cannotWrite(change.path, NotRegularReason);
     if (isReadOnly(change.path))
-        return unencodableOr(change, cannotWrite(change.path, ReadOnlyReason));
+        return cannotWrite(change.path, ReadOnlyReason);
     if (isReadOnlyFolder(change.path))
-        return unencodableOr(change, cannotWrite(change.path, ReadOnlyFolderReason));
+        return cannotWrite(change.path, ReadOnlyFolderReason);
 
     QFile old(change.path);
     const bool appending = change.kind == Change::Append && info.exists();
     if (appending && !old.open(QIODevice::ReadOnly))
-        return unencodableOr(change, cannotWrite(change.path, old.errorString()));
+        return cannotWrite(change.path, old.errorString());
     const qint64 oldSize = appending ? old.size() : 0;
     bool breakFirst = false;
     if (appending && change.startOnNewLine && oldSize > 0) {
@@ -211,28 +201,42 @@ QString prepare(const Change &change, std::unique_ptr<QSaveFile> &pending)
     // Unbuffered, so that every failed write shows here: Qt 6.4's commit()
     // renames a file whose buffered data did not all reach the disk.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return unencodableOr(change, cannotWrite(change.path, file.errorString()));
+        return cannotWrite(change.path, file.errorString());
     if (appending && oldSize > 0) {
         if (!copyAll(old.handle(), file.handle(), oldSize) || !file.seek(oldSize))
-            return unencodableOr(change, cannotWrite(change.path, QString::fromLocal8Bit(std::strerror(errno))));
+            return cannotWrite(change.path, QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (breakFirst) {
         if (const QString err = writeAll(file, QByteArrayLiteral("\r\n"), change.path); !err.isEmpty())
-            return unencodableOr(change, err);
+            return err;
     }
     const QStringView text(change.text);
     for (qsizetype from = 0; from < text.size();) {
         const qsizetype to = pieceEnd(text, from);
         const codec::Encoded enc = codec::encode(text.sliced(from, to - from));
         if (!enc.ok())
-            return unencodableOr(change, unencodableMessage(change.path, enc.unencodable));
+            return unencodableMessage(change.path, enc.unencodable);
         if (const QString err = writeAll(file, enc.bytes, change.path); !err.isEmpty())
-            return unencodableOr(change, err);
+            return err;
         from = to;
     }
     if (file.error() != QFileDevice::NoError)
         return cannotWrite(change.path, file.errorString());
     return {};
+}
+
+QString prepare(const Change &change, std::unique_ptr<QSaveFile> &pending)
+{
+    const QFileInfo info(change.path);
+    if (const auto kept = unwritten().constFind(info.absoluteFilePath()); kept != unwritten().constEnd())
+        return cannotWrite(change.path, kept.value());
+    // A text that cannot be encoded is named, with every character of it,
+    // before anything else that went wrong with the file.
+    const QString err = writeCopy(change, pending);
+    if (err.isEmpty())
+        return err;
+    const codec::Encoded enc = codec::encode(change.text);
+    return enc.ok() ? err : unencodableMessage(change.path, enc.unencodable);
 }
 
 } // namespace

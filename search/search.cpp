@@ -31,44 +31,44 @@ bool matchesAll(QStringView item, const QStringList &terms)
 
 namespace {
 
-// The entries of source[from, to) that keep() takes, in order; tick(done)
-// now and then.
-template<class Keep>
-QStringList filterRange(const QStringList &source, qsizetype from, qsizetype to, const Keep &keep,
-    const std::function<void(qsizetype)> &tick)
+// range(from, to, tick) over [0, count), joined in order: a long one in two
+// halves at once, the caller's thread reporting how far both have got.
+template<class Range>
+auto inTwoHalves(qsizetype count, const Range &range, const std::function<void(qsizetype)> &report)
 {
-    QStringList found;
-    for (qsizetype i = from; i < to; ++i) {
-        if (tick && (i - from) % ProgressStep == 0)
-            tick(i - from);
-        if (keep(source.at(i)))
-            found.append(source.at(i));
-    }
-    return found;
-}
-
-// The same over the whole list; a long one in two halves at once, the
-// caller's thread reporting for both.
-template<class Keep>
-QStringList filter(const QStringList &source, const Keep &keep, const std::function<void(qsizetype)> &report)
-{
-    const qsizetype count = source.size();
     if (count < ParallelFrom || std::thread::hardware_concurrency() < 2)
-        return filterRange(source, 0, count, keep, report);
+        return range(0, count, report);
     const qsizetype half = count / 2;
     std::atomic<qsizetype> doneThere = 0;
-    QStringList there;
-    std::thread other([&] {
-        there = filterRange(
-            source, half, count, keep, [&](qsizetype done) { doneThere.store(done, std::memory_order_relaxed); });
-    });
-    QStringList found = filterRange(source, 0, half, keep, [&](qsizetype done) {
+    decltype(range(0, 0, report)) there;
+    std::thread other(
+        [&] { there = range(half, count, [&](qsizetype done) { doneThere.store(done, std::memory_order_relaxed); }); });
+    auto found = range(0, half, [&](qsizetype done) {
         if (report)
             report(done + doneThere.load(std::memory_order_relaxed));
     });
     other.join();
     found += there;
     return found;
+}
+
+// The entries of source that keep() takes, in order.
+template<class Keep>
+QStringList filter(const QStringList &source, const Keep &keep, const std::function<void(qsizetype)> &report)
+{
+    return inTwoHalves(
+        source.size(),
+        [&](qsizetype from, qsizetype to, const std::function<void(qsizetype)> &tick) {
+            QStringList found;
+            for (qsizetype i = from; i < to; ++i) {
+                if (tick && (i - from) % ProgressStep == 0)
+                    tick(i - from);
+                if (keep(source.at(i)))
+                    found.append(source.at(i));
+            }
+            return found;
+        },
+        report);
 }
 
 } // namespace
@@ -120,15 +120,7 @@ QList<qsizetype> matchingRows(const QStringList &source, const QStringList &word
         return rows;
     };
     // A keystroke has 16 ms: a long list is looked through in two halves at once.
-    if (count < ParallelFrom || std::thread::hardware_concurrency() < 2)
-        return rowsIn(0, count);
-    const qsizetype half = count / 2;
-    QList<qsizetype> there;
-    std::thread other([&] { there = rowsIn(half, count); });
-    QList<qsizetype> rows = rowsIn(0, half);
-    other.join();
-    rows += there;
-    return rows;
+    return inTwoHalves(count, [&](qsizetype from, qsizetype to, const auto &) { return rowsIn(from, to); }, {});
 }
 
 void TitleIndex::clear()

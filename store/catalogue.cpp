@@ -152,12 +152,12 @@ Catalogue::Load Catalogue::load(
         return result;
     }
     tell(status, QStringLiteral("お気に入りを読み込みます..."));
-    m_favData = QString();
     if (favProblem.isEmpty())
         favProblem = takeData(m_favDataPath, dataform::readWhole(m_favDataPath), m_favData, result);
     if (!favProblem.isEmpty())
         result.problems << messages::withoutFavourites(favProblem);
 
+    // The titles were listed and sorted while the collection was read.
     tell(status, QStringLiteral("タイトルインデックスを一覧に登録します..."));
 
     tell(status, QStringLiteral("お気に入りのデータを解析します..."));
@@ -304,16 +304,18 @@ QString Catalogue::deleteFavourite(const QString &title)
 
 namespace {
 
-// What in a picture would end its record early or start another one.
-QString recordBreaker(const QString &picture)
+// What in a picture would end its record early or start another one. One
+// pass that copies nothing: an import asks it of every page.
+QString recordBreaker(QStringView picture)
 {
     if (picture.contains(records::EndMarker))
         return QStringLiteral("文字絵に「[END]」は使えません。そこで文字絵が終わってしまいます。");
-    const QStringList lines = picture.split(CrLf);
-    for (const QString &line : lines)
-        if (line.startsWith(records::MarkerPrefix))
+    for (qsizetype at = picture.indexOf(records::MarkerPrefix); at >= 0;
+         at = picture.indexOf(records::MarkerPrefix, at + 1)) {
+        if (at == 0 || (at >= 2 && picture.sliced(at - 2, 2) == CrLf))
             return QStringLiteral(
                 "文字絵の行を「[MojieName=」で始めることはできません。別の文字絵の始まりと見なされます。");
+    }
     return {};
 }
 
@@ -490,21 +492,6 @@ struct Picture {
     QString stored() const { return noLines ? QString() : text + CrLf; }
 };
 
-// Whether recordBreaker() has anything to say, found in one pass that copies
-// nothing: most pages hold neither an "[END]" nor a line starting a record.
-bool mayBreakRecord(QStringView picture)
-{
-    for (qsizetype at = picture.indexOf(u'['); at >= 0; at = picture.indexOf(u'[', at + 1)) {
-        const QStringView rest = picture.sliced(at);
-        if (rest.startsWith(records::EndMarker))
-            return true;
-        const bool lineStart = at == 0 || (at >= 2 && picture.sliced(at - 2, 2) == CrLf);
-        if (lineStart && rest.startsWith(records::MarkerPrefix))
-            return true;
-    }
-    return false;
-}
-
 QString picturesOfFile(const Catalogue::TemplateFile &file, QList<Picture> *into)
 {
     const import::Prepared prepared = import::prepare(file.path);
@@ -533,10 +520,8 @@ QString picturesOfFile(const Catalogue::TemplateFile &file, QList<Picture> *into
             picture += parsed.lineEnd;
         if (parsed.lineEnd != CrLf)
             picture.replace(parsed.lineEnd, CrLf);
-        if (mayBreakRecord(picture)) {
-            if (const QString why = recordBreaker(picture); !why.isEmpty())
-                return messages::pageRefused(file.path, int(n + 1), why);
-        }
+        if (const QString why = recordBreaker(picture); !why.isEmpty())
+            return messages::pageRefused(file.path, int(n + 1), why);
         QString title;
         if (parsed.ast) {
             title = templates::astTitle(file.label, page.name, n + 1);
@@ -580,16 +565,16 @@ Catalogue::TemplateImport Catalogue::importTemplates(
     };
     for (const QString &t : catalog::indexTitles(m_titleIndexText))
         take(t);
+    const auto found = [&](const QString &title) { return m_mojieStore.lookup(m_mojieData, title); };
     // Also a record the index does not list, or marker text inside a picture.
     const auto isFree = [&](const QString &title) {
-        return !taken.contains(title) && !shadowed.contains(title) && !mojie(title).has_value();
+        return !taken.contains(title) && !shadowed.contains(title) && !found(title).found;
     };
     // The new records go straight onto a copy of the collection's text, which
     // becomes the collection once the files hold them, and to the file as a
     // view of its end: a 100 MB import is not held twice to be appended.
     QString grown = m_mojieData;
-    if (!grown.isEmpty() && !grown.endsWith(CrLf))
-        grown += CrLf;
+    import::appendText(grown, QString());
     const qsizetype recordsStart = grown.size();
     QString indexLines;
     QList<Picture> pictures;
@@ -605,9 +590,12 @@ Catalogue::TemplateImport Catalogue::importTemplates(
         for (Picture &p : pictures) {
             // The same picture under the same title is there already: an
             // import run twice adds nothing the second time.
-            if (taken.contains(p.title) && !shadowed.contains(p.title) && mojie(p.title) == p.stored()) {
-                ++result.skipped;
-                continue;
+            if (taken.contains(p.title) && !shadowed.contains(p.title)) {
+                if (const records::Span span = found(p.title);
+                    span.found && records::bodyView(m_mojieData, span) == p.stored()) {
+                    ++result.skipped;
+                    continue;
+                }
             }
             const QString base = p.title;
             for (int k = 2; !isFree(p.title); ++k)
@@ -643,24 +631,18 @@ Catalogue::TemplateImport Catalogue::importTemplates(
     return result;
 }
 
-QString Catalogue::exportTemplate(const QStringList &titles, bool fromFavourites, bool ast, const QString &out) const
-{
-    QStringList missing;
-    const QString text = templateOf(fromFavourites ? m_favData : m_mojieData, titles, ast, &missing);
-    if (!missing.isEmpty())
-        return messages::titlesMissing(missing);
-    return fileio::rewrite(out, text);
-}
+namespace {
 
-QString Catalogue::templateOf(const QString &records, const QStringList &titles, bool ast, QStringList *missing)
+// The pictures of the titles in a record text as a template file's text;
+// lookup finds each title's record.
+QString templateText(const QString &records, const QStringList &titles, bool ast, QStringList *missing,
+    const std::function<records::Span(const QString &)> &lookup)
 {
-    records::MarkerIndex index;
-    index.rebuild(records);
     templates::Parsed out;
     out.ast = ast;
     out.pages.reserve(titles.size());
     for (const QString &title : titles) {
-        const records::Span span = index.lookup(title);
+        const records::Span span = lookup(title);
         if (!span.found) {
             missing->append(title);
             continue;
@@ -676,6 +658,28 @@ QString Catalogue::templateOf(const QString &records, const QStringList &titles,
         out.pages.append({ast ? templates::astNameOf(title) : QString(), text});
     }
     return templates::write(out);
+}
+
+} // namespace
+
+QString Catalogue::exportTemplate(const QStringList &titles, bool fromFavourites, bool ast, const QString &out)
+{
+    // Through the index the catalogue keeps: no second one for the export.
+    const QString &text = fromFavourites ? m_favData : m_mojieData;
+    records::RecordStore &store = fromFavourites ? m_favStore : m_mojieStore;
+    QStringList missing;
+    const QString file
+        = templateText(text, titles, ast, &missing, [&](const QString &title) { return store.lookup(text, title); });
+    if (!missing.isEmpty())
+        return messages::titlesMissing(missing);
+    return fileio::rewrite(out, file);
+}
+
+QString Catalogue::templateOf(const QString &records, const QStringList &titles, bool ast, QStringList *missing)
+{
+    records::MarkerIndex index;
+    index.rebuild(records);
+    return templateText(records, titles, ast, missing, [&](const QString &title) { return index.lookup(title); });
 }
 
 } // namespace kurvel

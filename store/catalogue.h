@@ -145,7 +145,7 @@ public:
     // Writes the pictures of the titles, from the collection or the
     // favourites, to an MLT or AST file (by templateOf); all of them or,
     // when a title has no record, nothing.
-    QString exportTemplate(const QStringList &titles, bool fromFavourites, bool ast, const QString &out) const;
+    QString exportTemplate(const QStringList &titles, bool fromFavourites, bool ast, const QString &out);
 
     // ---- State ----------------------------------------------------------
 

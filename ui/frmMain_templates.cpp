@@ -103,13 +103,9 @@ void frmMain::mnuExport_Click()
     bool favourites = false;
     switch (sstView->currentIndex()) {
     case 0:
-        if (const QTreeWidgetItem *node = tvwDorsel->currentItem()) {
-            if (node->data(0, KeyRole).toString().isEmpty())
-                titles << node->text(0);
-            else
-                picturesBelow(node, &titles);
-        }
-        break;
+        // The tree's chosen node: a picture, or a category's pictures.
+        mnuEntryExport_Click();
+        return;
     case 1:
         titles = views::entryTexts(lstDorsel);
         break;

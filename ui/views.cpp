@@ -240,7 +240,7 @@ void ListFilter::update()
         = active() && !m_listChanged && codec::mapInputVariants(text).startsWith(codec::mapInputVariants(m_text));
     const QList<qsizetype> *among = narrower ? &m_model->rows() : nullptr;
     const QStringList &texts = entryTexts(m_list);
-    if (m_listChanged || !m_index.isBuilt())
+    if (!m_index.isBuilt()) // also after any change of the list
         m_index.build(texts);
     QList<qsizetype> rows = m_index.matchingRows(texts, words, among);
     m_words = words;
