@@ -34,6 +34,9 @@ if [ -z "${KURVEL_E2E_ON_XVFB:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
 fi
 
+# Without a session bus Qt's accessibility bridge can wait on one forever
+# (seen under the sanitizers): one that is surely not there fails at once.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/kurvel-e2e-bus}
 mkdir -p "$scratch"
 work=$(mktemp -d "$scratch/e2e_clipboard.XXXXXX")
 pid=

@@ -33,6 +33,9 @@ done
 mkdir -p "$out"
 
 work=$(mktemp -d)
+# Without a session bus Qt's accessibility bridge can wait on one forever
+# (seen under the sanitizers): one that is surely not there fails at once.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/kurvel-e2e-bus}
 # On failure, what the program said goes to the test's output.
 trap 'status=$?; [ $status -eq 0 ] || cat "$work"/run-*.log >&2 2>/dev/null; rm -rf "$work"; exit $status' EXIT
 
