@@ -267,8 +267,9 @@ QString Catalogue::deleteMojie(const QString &title)
     // One index line per record removed, so a second record with the same
     // title stays listed.
     records::removeIndexLines(index, title, removed);
-    // Both files are written out in full before either is put in place, so a
-    // kill cannot leave the index a step ahead of the collection.
+    // Both files are written out in full before either is put in place. A
+    // kill between the two renames leaves the index a step ahead: the record
+    // stays in the collection, unlisted until the index is rebuilt, never lost.
     int committed = 0;
     const QString err = fileio::writeTogether(
         {{m_titleIndexPath, index, fileio::Change::Rewrite}, {m_mojieDataPath, data, fileio::Change::Rewrite}},

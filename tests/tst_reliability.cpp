@@ -701,7 +701,7 @@ void TestReliability::crashSafety()
     QRandomGenerator rand(seed);
     bool holdsNew = false;
     qint64 rewriteMs = 0; // learnt from the helper's own reports
-    int seenOld = 0, seenNew = 0, midWrite = 0, leftovers = 0;
+    int seenOld = 0, seenNew = 0, midWrite = 0, leftovers = 0, betweenRenames = 0;
     for (int round = 0; round < rounds; ++round) {
         QProcess child;
         // First the version the file does not hold, so that every round changes it.
@@ -749,6 +749,13 @@ void TestReliability::crashSafety()
         child.kill(); // SIGKILL: no handler, no flush, no clean-up
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        out += child.readAllStandardOutput();
+        // The step the kill struck: the one after the last reported done.
+        qint64 lastDone = -1;
+        for (const QByteArray &l : out.split('\n'))
+            if (l.startsWith("done "))
+                lastDone = l.split(' ').value(1).toLongLong();
+        const bool struckWritesNew = (lastDone + 1 + (holdsNew ? 0 : 1)) % 2 == 1;
 
         const QByteArray now = readBytes(target);
         if (appending) {
@@ -773,8 +780,18 @@ void TestReliability::crashSafety()
                                .arg(oldBytes.size())
                                .arg(newBytes.size())));
             if (pair) {
-                // The two files always tell of the same version.
-                QCOMPARE(readBytes(second), isNew ? QByteArray("v1\r\n") : QByteArray("v0\r\n"));
+                // Two renames are not one: a kill between them leaves the
+                // first-named file (the index, as a deletion names it) one
+                // step ahead, never behind.
+                const QByteArray secondNow = readBytes(second);
+                const QByteArray agrees = isNew ? QByteArray("v1\r\n") : QByteArray("v0\r\n");
+                if (secondNow != agrees) {
+                    QVERIFY2(isNew != struckWritesNew,
+                        qPrintable(QStringLiteral("round %1: the collection was put in place before the index")
+                                       .arg(round)));
+                    QCOMPARE(secondNow, struckWritesNew ? QByteArray("v1\r\n") : QByteArray("v0\r\n"));
+                    ++betweenRenames;
+                }
             }
             holdsNew = isNew;
             (isNew ? seenNew : seenOld) += 1;
@@ -800,6 +817,8 @@ void TestReliability::crashSafety()
     }
     qInfo("%d kills: %d left the old version, %d the new; %d in the middle of writing a copy; %d named copies left",
         rounds, seenOld, seenNew, midWrite, leftovers);
+    if (pair)
+        qInfo("%d kills fell between the two renames", betweenRenames);
     // Otherwise the kills all missed the moment that matters.
     QVERIFY(midWrite > 0);
 }
