@@ -1,7 +1,9 @@
 #include "core/commandline.h"
+#include "ui/platform.h"
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -24,5 +26,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Kurvel"));
     // Lets desktops match the window to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kurvel"));
+    kurvel::platform::loadQtTranslations(QLocale::system());
     return aplMain::Main();
 }

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 
 using namespace kurvel;
 using namespace kurvel::test;
@@ -316,6 +318,10 @@ private slots:
     void quitWritesTheSettings();
     void japaneseInputInTextBoxes_data();
     void japaneseInputInTextBoxes();
+    void qtTextsInTheLocalesLanguage_data();
+    void qtTextsInTheLocalesLanguage();
+    void previewMenu_data();
+    void previewMenu();
 };
 
 void TestShell::init()
@@ -848,3 +854,103 @@ void TestShell::japaneseInputInTextBoxes()
 
 QTEST_MAIN(TestShell)
 #include "tst_shell.moc"
+
+void TestShell::qtTextsInTheLocalesLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("fileNameLabel");
+
+    QTest::newRow("Japanese") << "ja_JP" << true << u("はい(&Y)") << u("キャンセル") << u("ファイル名(&N):");
+    // Loaded after Japanese: the Japanese texts must go again.
+    QTest::newRow("English") << "en_US" << true << u("&Yes") << u("Cancel") << u("File &name:");
+    QTest::newRow("Japanese again") << "ja_JP" << true << u("はい(&Y)") << u("キャンセル") << u("ファイル名(&N):");
+    QTest::newRow("no translation: Qt's own English") << "C" << false << u("&Yes") << u("Cancel") << u("File &name:");
+}
+
+void TestShell::qtTextsInTheLocalesLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, found);
+    QFETCH(QString, yes);
+    QFETCH(QString, cancel);
+    QFETCH(QString, fileNameLabel);
+    QCOMPARE(platform::loadQtTranslations(QLocale(locale)), found);
+
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), yes);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), cancel);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const auto *label = dialog.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), fileNameLabel);
+    platform::loadQtTranslations(QLocale(QStringLiteral("C")));
+}
+
+void TestShell::previewMenu_data()
+{
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("enabled");
+
+    QTest::newRow("text chosen, clipboard full")
+        << true << u("貼る")
+        << QStringList {u("mnuPreviewCut"), u("mnuPreviewCopy"), u("mnuPreviewPaste"), u("mnuPreviewSelectAll")};
+    QTest::newRow("nothing chosen: no copy or cut")
+        << false << u("貼る") << QStringList {u("mnuPreviewPaste"), u("mnuPreviewSelectAll")};
+    QTest::newRow("empty clipboard: no paste")
+        << true << QString() << QStringList {u("mnuPreviewCut"), u("mnuPreviewCopy"), u("mnuPreviewSelectAll")};
+}
+
+void TestShell::previewMenu()
+{
+    QFETCH(bool, selection);
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, enabled);
+    Sandbox box;
+    auto w = box.openMain();
+    QVERIFY(activate(*w));
+    w->setPreviewText(QStringLiteral("ab\r\ncd"));
+    if (selection)
+        selectText(w->txtPreview, 1, 4);
+    if (clipboard.isEmpty())
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(clipboard);
+
+    std::unique_ptr<QMenu> menu(w->previewMenu());
+    // The program's commands with the keys that reach them: no Ctrl+V.
+    const QList<std::pair<QString, QString>> items
+        = {{u("mnuPreviewCut"), u("Ctrl+X")}, {u("mnuPreviewCopy"), u("Ctrl+C")}, {u("mnuPreviewPaste"), u("Ctrl+W")},
+            {u("mnuPreviewSelectAll"), u("Ctrl+A")}};
+    for (const auto &[name, keys] : items) {
+        const QAction *a = menu->findChild<QAction *>(name);
+        QVERIFY2(a, qPrintable(name));
+        QVERIFY2(menu->actions().contains(a), qPrintable(name));
+        QCOMPARE(a->shortcut().toString(), keys);
+        QCOMPARE(a->isEnabled(), enabled.contains(name));
+        if (name != QLatin1String("mnuPreviewSelectAll"))
+            QCOMPARE(a->text(), w->action(QString(name).replace(u("mnuPreview"), u("mnu")))->text());
+    }
+    for (const QAction *a : menu->actions())
+        QVERIFY2(a->shortcut() != QKeySequence(Qt::CTRL | Qt::Key_V), qPrintable(a->text()));
+
+    // Each item does what its key does.
+    QGuiApplication::clipboard()->setText(QStringLiteral("貼る"));
+    w->txtPreview->moveCursor(QTextCursor::End);
+    menu.reset(w->previewMenu());
+    menu->findChild<QAction *>(QStringLiteral("mnuPreviewSelectAll"))->trigger();
+    QCOMPARE(w->txtPreview->textCursor().selectedText().size(), 5);
+    menu.reset(w->previewMenu());
+    // The command's copy keeps the picture's CR LF.
+    menu->findChild<QAction *>(QStringLiteral("mnuPreviewCopy"))->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab\r\ncd"));
+    selectText(w->txtPreview, 1, 4);
+    menu.reset(w->previewMenu());
+    menu->findChild<QAction *>(QStringLiteral("mnuPreviewPaste"))->trigger();
+    QCOMPARE(w->previewText(), QStringLiteral("aab\r\ncdd"));
+}

@@ -89,6 +89,8 @@ public:
     void setPreviewText(const QString &text);
 
     QAction *action(const QString &name) const;
+    // The preview's right-click menu as it would show now; the caller owns it.
+    QMenu *previewMenu();
 
     // What a tree node carries besides its text.
     static constexpr int KeyRole = Qt::UserRole; // category key; empty for a picture

@@ -2,6 +2,7 @@
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
 #include "ui/frmMain.h"
+#include "ui/platform.h"
 #include "ui/views.h"
 
 #include <QAction>
@@ -367,18 +368,48 @@ void frmMain::buildEntryCommands()
         connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint &at) { showEntryMenu(view, at); });
     }
-    // The preview keeps its editing menu and gains the one command that
-    // concerns the picture as a whole.
+    // The preview's menu offers the program's own editing commands with the
+    // keys that really reach them (paste is Ctrl+W here, not the box's Ctrl+V),
+    // and the one command that concerns the picture as a whole.
     txtPreview->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(txtPreview, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu *menu = txtPreview->createStandardContextMenu(at);
+        QMenu *menu = previewMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addSeparator();
-        QAction *add = action(QStringLiteral("mnuPreviewAddFavourite"));
-        add->setEnabled(!m_shownTitle.isEmpty());
-        menu->addAction(add);
         menu->popup(txtPreview->viewport()->mapToGlobal(at));
     });
+}
+
+QMenu *frmMain::previewMenu()
+{
+    auto *menu = new QMenu(txtPreview);
+    menu->setObjectName(QStringLiteral("mnuPreview"));
+    const bool selected = txtPreview->textCursor().hasSelection();
+    const bool editable = !txtPreview->isReadOnly();
+    // Copies of the menu bar's items, so that greying one here leaves the
+    // menu bar alone.
+    // Named apart from them, as the window finds its actions by name.
+    auto like = [&](const char *name, bool enabled) {
+        const QAction *bar = action(QLatin1String(name));
+        QAction *a = menu->addAction(bar->text());
+        a->setObjectName(QLatin1String(name).toString().replace(QLatin1String("mnu"), QLatin1String("mnuPreview")));
+        a->setShortcut(bar->shortcut());
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, bar, &QAction::trigger);
+    };
+    like("mnuCut", selected && editable);
+    like("mnuCopy", selected);
+    like("mnuPaste", editable && !platform::clipboardText().isEmpty());
+    menu->addSeparator();
+    QAction *all = menu->addAction(QStringLiteral("すべて選択(&A)"));
+    all->setObjectName(QStringLiteral("mnuPreviewSelectAll"));
+    all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    all->setEnabled(!txtPreview->document()->isEmpty());
+    connect(all, &QAction::triggered, txtPreview, &QPlainTextEdit::selectAll);
+    menu->addSeparator();
+    QAction *add = action(QStringLiteral("mnuPreviewAddFavourite"));
+    add->setEnabled(!m_shownTitle.isEmpty());
+    menu->addAction(add);
+    return menu;
 }
 
 void frmMain::buildToolbar()

@@ -5,10 +5,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <algorithm>
+#include <memory>
 
 namespace kurvel::platform {
 namespace {
@@ -82,6 +86,23 @@ Answer ask(QWidget *parent, const Message &m)
     default:
         return m.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
+}
+
+bool loadQtTranslations(const QLocale &locale)
+{
+    static QTranslator *loaded = nullptr;
+    if (loaded) {
+        QCoreApplication::removeTranslator(loaded);
+        delete loaded;
+        loaded = nullptr;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(
+            locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    loaded = translator.release();
+    QCoreApplication::installTranslator(loaded);
+    return true;
 }
 
 void error(QWidget *parent, const QString &text)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QLocale;
 class QProgressDialog;
 class QWidget;
 
@@ -63,6 +64,11 @@ void clipboardSetText(const QString &text);
 QString clipboardText();
 
 void openUrl(const QUrl &url);
+
+// Qt's own texts (dialog buttons, the file dialog, edit menus) in the
+// locale's language, as far as the system holds Qt's translations for it.
+// Replaces what an earlier call loaded; false when nothing was found.
+bool loadQtTranslations(const QLocale &locale);
 
 // Test hooks. While scripted, nothing is shown: questions take the queued
 // answers (or their default when the queue is empty) and everything asked is
