@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "ui/frmMain.h"
 #include "ui/frmSetting.h"
+#include "ui/layout.h"
 #include "ui/platform.h"
 
 #include <QAction>
@@ -189,6 +190,8 @@ private slots:
     void boardSettingsInTheDialog();
     void counts();
     void missingDataStopsTheNewKeys();
+
+    void paneWidenedAndKept();
 
 private:
     std::unique_ptr<Sandbox> m_box;
@@ -776,3 +779,63 @@ void TestCollect::missingDataStopsTheNewKeys()
 
 QTEST_MAIN(TestCollect)
 #include "tst_collect.moc"
+
+// ---- A wider browsing pane ---------------------------------------------------------
+
+void TestCollect::paneWidenedAndKept()
+{
+    frmMain *w = open();
+    w->resize(900, 500);
+    QWidget *bar = w->splView;
+    QVERIFY(bar);
+    QCOMPARE(bar->cursor().shape(), Qt::SplitHCursor);
+    const int designed = w->sstView->width();
+    const int listWidth = w->lstDorsel->width();
+    const int previewRight = w->sstPreview->geometry().right();
+    QCOMPARE(bar->x(), w->sstView->geometry().right() + 1);
+
+    // The bar moves under the mouse: each step is where the mouse is in the
+    // window, not on the bar.
+    const auto drag = [](QWidget *bar, int by) {
+        const QPoint grip(bar->width() / 2, bar->height() / 2);
+        const QPoint start = bar->mapToParent(grip);
+        QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+        for (const int step : {by / 2, by})
+            QTest::mouseMove(bar, bar->mapFromParent(start + QPoint(step, 0)));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromParent(start + QPoint(by, 0)));
+    };
+    drag(bar, 150);
+    // Within a pixel: the width is kept in twips.
+    QVERIFY2(qAbs(w->sstView->width() - (designed + 150)) <= 1, qPrintable(QString::number(w->sstView->width())));
+    QVERIFY(qAbs(w->lstDorsel->width() - (listWidth + 150)) <= 1);
+    QCOMPARE(bar->x(), w->sstView->geometry().right() + 1);
+    QCOMPARE(w->sstPreview->x(), bar->geometry().right() + 1);
+    QCOMPARE(w->sstPreview->geometry().right(), previewRight);
+    const int widened = w->sstView->width();
+
+    // Dragged too far either way, it stops.
+    drag(bar, -1000);
+    QCOMPARE(w->sstView->width(), designed);
+    drag(bar, 1000);
+    const int narrowest = qRound(layout::twipsToPixels(layout::MinPreviewWidth, w->logicalDpiX()));
+    QVERIFY2(qAbs(w->sstPreview->width() - narrowest) <= 1, qPrintable(QString::number(w->sstPreview->width())));
+    QCOMPARE(w->sstPreview->geometry().right(), previewRight);
+    drag(bar, widened - w->sstView->width());
+    QVERIFY(qAbs(w->sstView->width() - widened) <= 1);
+
+    // The window grows on the right, as designed, and keeps the pane's width.
+    w->resize(1000, 500);
+    QVERIFY(qAbs(w->sstView->width() - widened) <= 1);
+    QCOMPARE(w->sstPreview->geometry().right(), previewRight + 100);
+
+    // Tomorrow: the same width.
+    w->close();
+    QVERIFY(!m_box->storedValue(QStringLiteral("Pos/ViewW")).isEmpty());
+    w = open();
+    QVERIFY2(qAbs(w->sstView->width() - widened) <= 1, qPrintable(QString::number(w->sstView->width())));
+    QCOMPARE(w->splView->x(), w->sstView->geometry().right() + 1);
+
+    // A double click puts the designed layout back.
+    QTest::mouseDClick(w->splView, Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(w->sstView->width(), designed);
+}

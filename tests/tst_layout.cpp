@@ -12,6 +12,8 @@ private slots:
     void widerWindowWidensOnlyTheRightSide();
     void tooSmallKeepsOldSizes_data();
     void tooSmallKeepsOldSizes();
+    void draggedViewWidth_data();
+    void draggedViewWidth();
 };
 
 void TestLayout::designedClientArea()
@@ -70,6 +72,34 @@ void TestLayout::tooSmallKeepsOldSizes()
         QCOMPARE(after.sstPreviewWidth, before.sstPreviewWidth);
     // Restoring the window lays the panes out as before.
     QCOMPARE(kurvel::layout::resize(9300, 5205, after), before);
+}
+
+void TestLayout::draggedViewWidth_data()
+{
+    QTest::addColumn<double>("wanted");
+    QTest::addColumn<double>("windowWidth");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("as designed") << 3855.0 << 9300.0 << 3855.0;
+    QTest::newRow("wider, with room") << 5000.0 << 12000.0 << 5000.0;
+    QTest::newRow("never narrower than designed") << 2000.0 << 9300.0 << 3855.0;
+    // 9300 - 120 - 2880: the preview keeps room for a picture.
+    QTest::newRow("as wide as the preview allows") << 9000.0 << 9300.0 << 6300.0;
+    QTest::newRow("a window too narrow for both") << 5000.0 << 5000.0 << 3855.0;
+}
+
+void TestLayout::draggedViewWidth()
+{
+    QFETCH(double, wanted);
+    QFETCH(double, windowWidth);
+    QFETCH(double, expected);
+    QCOMPARE(kurvel::layout::viewWidth(wanted, windowWidth), expected);
+    // The rule lays the preview out beside the pane, to the window's edge.
+    Panes p;
+    p.sstViewWidth = kurvel::layout::viewWidth(wanted, windowWidth);
+    p = kurvel::layout::resize(windowWidth, 5205, p);
+    QCOMPARE(p.sstViewWidth, expected);
+    if (windowWidth - expected - 120 >= 0)
+        QCOMPARE(p.sstPreviewWidth, windowWidth - expected - 120);
 }
 
 QTEST_APPLESS_MAIN(TestLayout)

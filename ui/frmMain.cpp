@@ -91,6 +91,7 @@ void frmMain::Form_Load()
     const qint32 height = readPos(settings::Key::MainH);
     move(px(left), py(top));
     resize(qMax(1, px(width)), qMax(1, py(height)));
+    m_panes.sstViewWidth = readPos(settings::Key::ViewW);
 
     wbrPreview->Navigate(QStringLiteral("about:blank"));
 
@@ -123,6 +124,7 @@ void frmMain::Form_Unload()
     settings::write(settings::Key::MainY, twX(frame.left()));
     settings::write(settings::Key::MainW, twX(width()));
     settings::write(settings::Key::MainH, twY(height()));
+    settings::write(settings::Key::ViewW, QString::number(qRound(m_panes.sstViewWidth)));
     aplMain::SaveSettings();
 }
 
@@ -149,6 +151,7 @@ void frmMain::Form_Resize()
     const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : 0;
     const double scaleWidth = layout::pixelsToTwips(width(), dpiX());
     const double scaleHeight = layout::pixelsToTwips(height() - menuHeight, dpiY());
+    m_panes.sstViewWidth = layout::viewWidth(m_panes.sstViewWidth, scaleWidth);
     m_panes = layout::resize(scaleWidth, scaleHeight, m_panes);
     placeControls();
 }
@@ -156,29 +159,34 @@ void frmMain::Form_Resize()
 void frmMain::placeControls()
 {
     const layout::Panes &p = m_panes;
+    // What the browsing pane was widened by goes to its lists and boxes.
+    const double wider = p.sstViewWidth - layout::DesignedViewWidth;
     sstView->setGeometry(px(0), py(0), px(p.sstViewWidth), py(p.sstViewHeight));
-    sstPreview->setGeometry(px(3960), py(0), px(p.sstPreviewWidth), py(p.sstPreviewHeight));
+    const int previewLeft = px(p.sstViewWidth + layout::PaneGap);
+    splView->setGeometry(
+        sstView->geometry().right() + 1, py(0), previewLeft - sstView->geometry().right() - 1, py(p.sstViewHeight));
+    sstPreview->setGeometry(previewLeft, py(0), px(p.sstPreviewWidth), py(p.sstPreviewHeight));
 
     // Inside a tab control, positions count from its outer edge, so the strip
     // of tabs along the top is taken off.
     const double previewStrip = layout::pixelsToTwips(sstPreview->tabBar()->sizeHint().height(), dpiY());
-    tvwDorsel->setGeometry(px(120), py(120), px(3255), py(p.tvwDorselHeight));
+    tvwDorsel->setGeometry(px(120), py(120), px(3255 + wider), py(p.tvwDorselHeight));
     // The filter box takes the top of the list's place.
     const auto placeFiltered = [&](QLineEdit *box, QLabel *count, QWidget *list, QListView *found, double height) {
-        box->setGeometry(px(120), py(120), px(2295), py(315));
-        count->setGeometry(px(2460), py(120), px(915), py(315));
-        list->setGeometry(px(120), py(480), px(3255), py(qMax(0.0, height - 360)));
+        box->setGeometry(px(120), py(120), px(2295 + wider), py(315));
+        count->setGeometry(px(2460 + wider), py(120), px(915), py(315));
+        list->setGeometry(px(120), py(480), px(3255 + wider), py(qMax(0.0, height - 360)));
         found->setGeometry(list->geometry());
     };
     placeFiltered(txtFilter, lblFilter, lstDorsel, lstDorselFound, p.lstDorselHeight);
     placeFiltered(txtFilterFav, lblFilterFav, lstDorselFav, lstDorselFavFound, p.lstDorselFavHeight);
-    lstRecent->setGeometry(px(120), py(120), px(3255), py(p.lstDorselHeight));
+    lstRecent->setGeometry(px(120), py(120), px(3255 + wider), py(p.lstDorselHeight));
     optSeek[0]->setGeometry(px(120), py(120), px(1695), py(300));
     optSeek[1]->setGeometry(px(1800), py(120), px(1575), py(300));
-    txtSeek->setGeometry(px(120), py(480), px(3255), py(1575));
+    txtSeek->setGeometry(px(120), py(480), px(3255 + wider), py(1575));
     cmdSeek->setGeometry(px(120), py(2100), px(1695), py(315));
     cmdSeekEx->setGeometry(px(1800), py(2100), px(1575), py(315));
-    lstSeek->setGeometry(px(120), py(2520), px(3255), py(p.lstSeekHeight));
+    lstSeek->setGeometry(px(120), py(2520), px(3255 + wider), py(p.lstSeekHeight));
     const int top = py(qMax(120.0, 480 - previewStrip));
     txtPreview->setGeometry(px(120), top, px(p.txtPreviewWidth), py(p.txtPreviewHeight));
     wbrPreview->setGeometry(px(120), top, px(p.wbrPreviewWidth), py(p.wbrPreviewHeight));

@@ -67,6 +67,7 @@ public:
     QListView *lstDorselFound = nullptr;
     QListView *lstDorselFavFound = nullptr;
     QListWidget *lstRecent = nullptr;
+    QWidget *splView = nullptr; // the bar that widens the browsing pane
     QMenu *mnuEntry = nullptr; // the right-click menu of list and tree entries
 
     QMenu *mnuF = nullptr;

@@ -175,6 +175,18 @@ void frmMain::buildControls()
     cmdSeekEx->setObjectName(QStringLiteral("cmdSeekEx"));
     lstSeek = makeList(seekPage, "lstSeek");
 
+    splView = new views::PaneHandle(
+        central,
+        [this](int left) {
+            m_panes.sstViewWidth = layout::pixelsToTwips(left, dpiX());
+            Form_Resize();
+        },
+        [this] {
+            m_panes.sstViewWidth = layout::DesignedViewWidth;
+            Form_Resize();
+        });
+    splView->setObjectName(QStringLiteral("splView"));
+
     sstPreview = new QTabWidget(central);
     sstPreview->setObjectName(QStringLiteral("sstPreview"));
     QWidget *textPage = page(sstPreview, QStringLiteral("テキスト"));

@@ -1,5 +1,7 @@
 #include "ui/layout.h"
 
+#include <QtGlobal>
+
 namespace kurvel::layout {
 namespace {
 
@@ -28,6 +30,12 @@ Panes resize(double scaleWidth, double scaleHeight, Panes p)
     assign(p.wbrPreviewHeight, float(p.sstPreviewHeight) - 600);
     assign(p.wbrPreviewWidth, float(p.sstPreviewWidth) - 240);
     return p;
+}
+
+double viewWidth(double wanted, double scaleWidth)
+{
+    const double widest = qMax(DesignedViewWidth, scaleWidth - 120 - MinPreviewWidth);
+    return qBound(DesignedViewWidth, wanted, widest);
 }
 
 } // namespace kurvel::layout

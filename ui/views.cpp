@@ -11,10 +11,50 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolTip>
 #include <algorithm>
 
 namespace kurvel::views {
+
+PaneHandle::PaneHandle(QWidget *parent, std::function<void(int)> dragTo, std::function<void()> reset)
+    : QWidget(parent)
+    , m_dragTo(std::move(dragTo))
+    , m_reset(std::move(reset))
+{
+    setCursor(Qt::SplitHCursor);
+    setToolTip(QStringLiteral("ドラッグで幅を変更（ダブルクリックで元に戻す）"));
+}
+
+void PaneHandle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    option.state |= QStyle::State_Horizontal;
+    style()->drawControl(QStyle::CE_Splitter, &option, &painter, this);
+}
+
+void PaneHandle::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_grip = event->position().toPoint().x();
+}
+
+void PaneHandle::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        m_dragTo(mapToParent(event->position().toPoint()).x() - m_grip);
+}
+
+void PaneHandle::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_reset();
+}
 
 ClickOnCurrent::ClickOnCurrent(QAbstractItemView *view, std::function<void()> handler)
     : QObject(view)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 class QAbstractItemView;
@@ -48,6 +49,26 @@ protected:
 
 private:
     QList<QAction *> m_actions;
+};
+
+// The bar between two panes that the mouse drags sideways. It reports where
+// its left edge is to go, in its parent's pixels; a double click asks for the
+// panes as they were first laid out.
+class PaneHandle : public QWidget
+{
+public:
+    PaneHandle(QWidget *parent, std::function<void(int)> dragTo, std::function<void()> reset);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void(int)> m_dragTo;
+    std::function<void()> m_reset;
+    int m_grip = 0; // where in the bar the mouse took it
 };
 
 // Shows an entry's whole text as its tooltip, however narrow the view: for
