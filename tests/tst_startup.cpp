@@ -109,6 +109,8 @@ private slots:
     void addItemAddChildSetStatus();
     void realMessageBox_data();
     void realMessageBox();
+    void loadShowsItsSteps_data();
+    void loadShowsItsSteps();
 };
 
 void TestStartup::firstStart_data()
@@ -722,6 +724,69 @@ void TestStartup::realMessageBox()
     QCOMPARE(seenButtons, sets[buttons]);
     const int defaults[] = {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No};
     QCOMPARE(seenDefault, defaults[defaultAnswer]);
+}
+
+namespace {
+
+// What reached the screen, in order: the status bar's text at each of its
+// paints, and "window" for each paint of the window's panes.
+class PaintLog : public QObject
+{
+public:
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (auto *label = qobject_cast<QLabel *>(watched); label && label->objectName() == QLatin1String("STATUS"))
+                painted << label->text();
+            else if (watched->objectName() == QLatin1String("central"))
+                painted << QStringLiteral("window");
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TestStartup::loadShowsItsSteps_data()
+{
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("first load") << false;
+    QTest::newRow("F5") << true;
+}
+
+void TestStartup::loadShowsItsSteps()
+{
+    QFETCH(bool, reload);
+    test::Sandbox box;
+    PaintLog log;
+    std::unique_ptr<frmMain> w;
+    if (reload) {
+        w = box.openMain();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    qApp->installEventFilter(&log);
+    if (reload)
+        w->mnuReload_Click();
+    else
+        w = box.openMain();
+    qApp->removeEventFilter(&log);
+
+    // Each step of the loader reached the screen while it ran, and the window
+    // was there before the first of them.
+    const QStringList steps
+        = {QStringLiteral("既存のリストをクリアします..."), QStringLiteral("文字絵データを読み込みます..."),
+            QStringLiteral("ツリー項目を生成します..."), QStringLiteral("ツリーを構築します...")};
+    qsizetype at = -1;
+    for (const QString &step : steps) {
+        const qsizetype next = log.painted.indexOf(step, at + 1);
+        QVERIFY2(next > at, qPrintable(step + QStringLiteral(" not painted in order: ") + log.painted.join(u'|')));
+        at = next;
+    }
+    const qsizetype window = log.painted.indexOf(QStringLiteral("window"));
+    QVERIFY2(window >= 0 && window < log.painted.indexOf(steps[1]), qPrintable(log.painted.join(u'|')));
 }
 
 QTEST_MAIN(TestStartup)

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace kurvel;
 
@@ -107,6 +109,8 @@ void frmMain::Form_Load()
     }
     show();
     Form_Resize();
+    // Drawn before the first load, not black until it ends.
+    paintNow();
     // Copies a killed write left behind would otherwise stay for good.
     Catalogue::removeLeftovers(MojiePath);
     mnuReload_Click();
@@ -223,6 +227,23 @@ bool frmMain::succeeded(const QString &error)
 void frmMain::SetStatus(const QString &text)
 {
     stbStatusPanel->setText(text);
+    // The loader says what it does while it holds the event loop: paint the
+    // text now, without taking events that could let input in.
+    if (stbStatusPanel->isVisible())
+        stbStatusPanel->repaint();
+}
+
+void frmMain::paintNow()
+{
+    if (!isVisible())
+        return;
+    // A window only shows once the desktop has mapped it. Take the desktop's
+    // events until then, input left queued for after the load.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    repaint();
 }
 
 QTreeWidgetItem *frmMain::newNode(const QString &text, const QString &key, const QString &imageKey, const QIcon &icon)
@@ -315,6 +336,9 @@ void frmMain::mnuReload_Click()
     }
     m_nodes.clear();
     stbCountPanel->clear();
+    // The old lists go from the screen as they go from the window.
+    if (isVisible())
+        centralWidget()->repaint();
 
     const Catalogue::Load load = m_catalogue.load(TreeDir, MojiePath, [this](const QString &step) { SetStatus(step); });
     MojieDataPath = m_catalogue.mojieDataPath();

@@ -198,6 +198,7 @@ private:
     void connectClicksOnCurrent(); // a click on the entry already current shows it again
     void setBusy(bool busy);
     void placeControls();
+    void paintNow();
     double dpiX() const;
     double dpiY() const;
     int px(double twips) const;
