@@ -45,6 +45,31 @@ QMessageBox::StandardButton toButton(Answer a)
 
 } // namespace
 
+std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const Message &m)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(m.caption.isEmpty() ? QStringLiteral("Kurvel") : m.caption);
+    box->setText(m.text);
+    box->setIcon(m.icon == Icon::Information ? QMessageBox::Information
+            : m.icon == Icon::Exclamation    ? QMessageBox::Warning
+                                             : QMessageBox::NoIcon);
+    switch (m.buttons) {
+    case Buttons::Ok:
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    }
+    box->setDefaultButton(toButton(m.defaultAnswer));
+    if (m.buttons == Buttons::Ok)
+        box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
 Answer ask(QWidget *parent, const Message &m)
 {
     Script &s = state();
@@ -52,27 +77,7 @@ Answer ask(QWidget *parent, const Message &m)
         s.messages << m;
         return s.answers.isEmpty() ? m.defaultAnswer : s.answers.takeFirst();
     }
-    QMessageBox box(parent);
-    box.setWindowTitle(m.caption.isEmpty() ? QStringLiteral("Kurvel") : m.caption);
-    box.setText(m.text);
-    box.setIcon(m.icon == Icon::Information ? QMessageBox::Information
-            : m.icon == Icon::Exclamation   ? QMessageBox::Warning
-                                            : QMessageBox::NoIcon);
-    switch (m.buttons) {
-    case Buttons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Buttons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case Buttons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    }
-    box.setDefaultButton(toButton(m.defaultAnswer));
-    if (m.buttons == Buttons::Ok)
-        box.setEscapeButton(QMessageBox::Ok);
-    switch (box.exec()) {
+    switch (messageBox(parent, m)->exec()) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:
