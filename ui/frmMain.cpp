@@ -90,7 +90,10 @@ void frmMain::Form_Load()
     const qint32 width = readPos(settings::Key::MainW);
     const qint32 height = readPos(settings::Key::MainH);
     move(px(left), py(top));
-    resize(qMax(1, px(width)), qMax(1, py(height)));
+    // No bigger than the screen: the designed size is taller than a small
+    // screen at a large scale has room for.
+    const QSize room = forms::roomOnScreen(this);
+    resize(qMax(1, qMin(px(width), room.width())), qMax(1, qMin(py(height), room.height())));
 
     wbrPreview->Navigate(QStringLiteral("about:blank"));
 
