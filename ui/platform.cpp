@@ -1,13 +1,19 @@
 #include "ui/platform.h"
 
+#include "ui/forms.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace kurvel::platform {
@@ -43,11 +49,65 @@ QMessageBox::StandardButton toButton(Answer a)
     return QMessageBox::NoButton;
 }
 
+// A message box that ends at the screen's foot: a text too long for the
+// screen (a list of characters or titles) scrolls in a pane of its own.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // The box sizes itself to its text as it is shown and again whenever
+        // its layout asks; each time the pane gets its own size back.
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+            fitScreen();
+        return handled;
+    }
+
+private:
+    void fitScreen()
+    {
+        if (!isVisible())
+            return;
+        if (!m_text) {
+            const int over = height() - forms::roomOnScreen(this).height();
+            for (QLabel *label : findChildren<QLabel *>())
+                if (label->text() == text())
+                    m_text = label;
+            if (over <= 0 || !m_text || over >= m_text->height() || !layout()) {
+                m_text = nullptr;
+                return;
+            }
+            auto *pane = new QScrollArea(this);
+            pane->setFrameShape(QFrame::NoFrame);
+            pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            const int bar = pane->verticalScrollBar()->sizeHint().width();
+            m_width = m_text->width();
+            pane->setFixedSize(m_width + bar, m_text->height() - over);
+            m_fitted = QSize(width() + bar, height() - over);
+            delete layout()->replaceWidget(m_text, pane);
+            pane->setWidget(m_text);
+            m_text->setAutoFillBackground(false);
+            pane->viewport()->setAutoFillBackground(false);
+        }
+        m_text->setWordWrap(true);
+        m_text->resize(m_width, m_text->heightForWidth(m_width));
+        setFixedSize(m_fitted);
+    }
+
+    QLabel *m_text = nullptr; // once it scrolls
+    int m_width = 0;
+    QSize m_fitted;
+};
+
 } // namespace
 
 std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const Message &m)
 {
-    auto box = std::make_unique<QMessageBox>(parent);
+    auto box = std::make_unique<MessageBox>(parent);
     box->setWindowTitle(m.caption.isEmpty() ? QStringLiteral("Kurvel") : m.caption);
     box->setText(m.text);
     box->setIcon(m.icon == Icon::Information ? QMessageBox::Information
