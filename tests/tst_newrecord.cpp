@@ -121,12 +121,13 @@ void TestNewRecord::form_data()
                         << "OK" << QRect(3360, 4560, 1335, 315);
     QTest::newRow("cancel") << "cmdCancel"
                             << "キャンセル" << QRect(4800, 4560, 1335, 315);
+    // Where they were drawn, grown (from 585x180, 360x180 and 540x180) to hold their captions.
     QTest::newRow("title label") << "lblStatic(0)"
-                                 << "タイトル" << QRect(120, 180, 585, 180);
+                                 << "タイトル" << QRect(120, 180, 720, 240);
     QTest::newRow("author label") << "lblStatic(1)"
-                                  << "作者" << QRect(120, 540, 360, 180);
+                                  << "作者" << QRect(120, 540, 360, 240);
     QTest::newRow("target label") << "lblStatic(2)"
-                                  << "保存先" << QRect(120, 900, 540, 180);
+                                  << "保存先" << QRect(120, 900, 540, 240);
 }
 
 void TestNewRecord::form()

@@ -2,6 +2,7 @@
 
 #include "ui/layout.h"
 
+#include <QScreen>
 #include <QWidget>
 
 namespace kurvel::forms {
@@ -19,6 +20,18 @@ QFont pictureFont()
     f.setPointSize(12);
     f.setWeight(QFont::Normal);
     return f;
+}
+
+QSize roomOnScreen(const QWidget *window)
+{
+    // The frame is not known before the window is first shown; these cover
+    // the usual title bars at any scale.
+    constexpr int titleBar = 40;
+    constexpr int border = 6;
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return screen->availableGeometry().size() - QSize(2 * border, titleBar + border);
 }
 
 Twips::Twips(const QWidget *widget)

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QSize>
 
 class QWidget;
 
@@ -13,6 +14,10 @@ QIcon image(const QString &key);
 // The proportional font pictures are drawn for, 12 pt, with the Linux fonts
 // that share its widths as fallbacks.
 QFont pictureFont();
+
+// What a window may take of the screen it is on, in its own (logical) pixels:
+// the screen's free area less a window manager's title bar and borders.
+QSize roomOnScreen(const QWidget *window);
 
 // Designed positions are in twips; this converts them at a widget's logical DPI.
 class Twips

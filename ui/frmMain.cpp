@@ -92,7 +92,10 @@ void frmMain::Form_Load()
     const qint32 width = readPos(settings::Key::MainW);
     const qint32 height = readPos(settings::Key::MainH);
     move(px(left), py(top));
-    resize(qMax(1, px(width)), qMax(1, py(height)));
+    // No bigger than the screen: the designed size is taller than a small
+    // screen at a large scale has room for.
+    const QSize room = forms::roomOnScreen(this);
+    resize(qMax(1, qMin(px(width), room.width())), qMax(1, qMin(py(height), room.height())));
     m_panes.sstViewWidth = readPos(settings::Key::ViewW);
 
     wbrPreview->Navigate(QStringLiteral("about:blank"));
@@ -185,8 +188,10 @@ void frmMain::placeControls()
     placeFiltered(txtFilter, lblFilter, lstDorsel, lstDorselFound, p.lstDorselHeight);
     placeFiltered(txtFilterFav, lblFilterFav, lstDorselFav, lstDorselFavFound, p.lstDorselFavHeight);
     lstRecent->setGeometry(px(120), py(120), px(3255 + wider), py(p.lstDorselHeight));
-    optSeek[0]->setGeometry(px(120), py(120), px(1695), py(300));
-    optSeek[1]->setGeometry(px(1800), py(120), px(1575), py(300));
+    // The first option's caption takes a little more than designed; the
+    // second, which has room to spare, makes way.
+    optSeek[0]->setGeometry(px(120), py(120), px(1740), py(300));
+    optSeek[1]->setGeometry(px(1860), py(120), px(1515), py(300));
     txtSeek->setGeometry(px(120), py(480), px(3255 + wider), py(1575));
     cmdSeek->setGeometry(px(120), py(2100), px(1695), py(315));
     cmdSeekEx->setGeometry(px(1800), py(2100), px(1575), py(315));

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -23,6 +24,21 @@
 #include <QTreeWidget>
 
 using namespace kurvel;
+
+namespace {
+
+// Tabs whose captions sit closer to their ends than the style would have them.
+class CloseTabs : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 3 : value;
+    }
+};
+
+} // namespace
 
 const QList<frmMain::ToolButton> &frmMain::toolButtons()
 {
@@ -99,10 +115,15 @@ void frmMain::buildControls()
     sstView->setUsesScrollButtons(false);
     sstView->setElideMode(Qt::ElideNone);
     {
-        // The rotated captions must fit beside the designed 4605-twip pane.
+        // The rotated captions must fit beside the designed 4605-twip pane,
+        // and beside the lower one of a window that a small screen cuts short:
+        // a smaller font, and less room at each end of a caption.
         QFont small = sstView->tabBar()->font();
         small.setPointSizeF(small.pointSizeF() * 0.8);
         sstView->tabBar()->setFont(small);
+        auto *close = new CloseTabs;
+        close->setParent(sstView->tabBar());
+        sstView->tabBar()->setStyle(close);
     }
 
     auto page = [](QTabWidget *tabs, const QString &caption) {

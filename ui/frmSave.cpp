@@ -62,7 +62,9 @@ frmSave::frmSave(frmMain *main)
     cmdCancel->setAutoDefault(false);
     place(cmdCancel, 4800, 4560, 1335, 315);
     const char *labels[] = {"タイトル", "作者", "保存先"};
-    const int geo[3][4] = {{120, 180, 585, 180}, {120, 540, 360, 180}, {120, 900, 540, 180}};
+    // Grown from the designed 585x180, 360x180 and 540x180 to hold their
+    // captions; the boxes beside them start where they did.
+    const int geo[3][4] = {{120, 180, 720, 240}, {120, 540, 360, 240}, {120, 900, 540, 240}};
     for (int i = 0; i < 3; ++i) {
         lblStatic[i] = new QLabel(QString::fromUtf8(labels[i]), this);
         lblStatic[i]->setObjectName(QStringLiteral("lblStatic(%1)").arg(i));

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -124,6 +126,7 @@ frmSetting::frmSetting(frmMain *main)
         close();
     });
     fitFrames();
+    fitScreen();
     Form_Load();
     cmdCancel->setFocus(Qt::OtherFocusReason);
 }
@@ -135,44 +138,85 @@ void frmSetting::fitFrames()
     // from the top of its frame and the note may need more lines: what is in
     // a frame moves down below the caption, the note grows to its text, and a
     // frame grows to hold them, pushing what is below it down. The tab and
-    // the window grow only when the tab's page cannot hold the frames.
+    // the window grow only when a page of the tab cannot hold its frames.
     ensurePolished();
     // Lay the tab's page out now, as its first showing would.
     QResizeEvent sized(SSTab1->size(), SSTab1->size());
     QCoreApplication::sendEvent(SSTab1, &sized);
-    QWidget *page = SSTab1->widget(0);
-    QList<QGroupBox *> frames = page->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly);
-    std::sort(frames.begin(), frames.end(), [](const QGroupBox *a, const QGroupBox *b) { return a->y() < b->y(); });
-    int pushed = 0;
-    for (QGroupBox *frame : std::as_const(frames)) {
-        frame->move(frame->x(), frame->y() + pushed);
-        const QList<QWidget *> inside = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        if (inside.isEmpty())
-            continue;
-        int top = inside.first()->y();
-        for (const QWidget *w : inside)
-            top = qMin(top, w->y());
-        const int down = qMax(0, frame->contentsRect().top() - top);
-        int bottom = 0;
-        for (QWidget *w : inside) {
-            w->move(w->x(), w->y() + down);
-            if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap())
-                label->resize(label->width(), qMax(label->height(), label->heightForWidth(label->width())));
-            bottom = qMax(bottom, w->geometry().bottom());
+    // The pages not in front are laid out when first shown, to this size.
+    const QRect pageRect = SSTab1->currentWidget()->rect();
+    int overflow = 0;
+    for (int i = 0; i < SSTab1->count(); ++i) {
+        QList<QGroupBox *> frames = SSTab1->widget(i)->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly);
+        std::sort(frames.begin(), frames.end(), [](const QGroupBox *a, const QGroupBox *b) { return a->y() < b->y(); });
+        int pushed = 0;
+        for (QGroupBox *frame : std::as_const(frames)) {
+            frame->move(frame->x(), frame->y() + pushed);
+            const QList<QWidget *> inside = frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            if (inside.isEmpty())
+                continue;
+            int top = inside.first()->y();
+            for (const QWidget *w : inside)
+                top = qMin(top, w->y());
+            const int down = qMax(0, frame->contentsRect().top() - top);
+            int bottom = 0;
+            for (QWidget *w : inside) {
+                w->move(w->x(), w->y() + down);
+                if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap())
+                    label->resize(label->width(), qMax(label->height(), label->heightForWidth(label->width())));
+                bottom = qMax(bottom, w->geometry().bottom());
+            }
+            const int grow = qMax(0, bottom - frame->contentsRect().bottom());
+            frame->resize(frame->width(), frame->height() + grow);
+            pushed += grow;
         }
-        const int grow = qMax(0, bottom - frame->contentsRect().bottom());
-        frame->resize(frame->width(), frame->height() + grow);
-        pushed += grow;
+        if (!frames.isEmpty())
+            overflow = qMax(overflow, frames.last()->geometry().bottom() - pageRect.bottom());
     }
-    if (frames.isEmpty())
-        return;
-    const int overflow = frames.last()->geometry().bottom() - page->rect().bottom();
     if (overflow <= 0)
         return;
     SSTab1->resize(SSTab1->width(), SSTab1->height() + overflow);
     cmdOk->move(cmdOk->x(), cmdOk->y() + overflow);
     cmdCancel->move(cmdCancel->x(), cmdCancel->y() + overflow);
     setFixedSize(width(), height() + overflow);
+}
+
+void frmSetting::fitScreen()
+{
+    // A screen too low for the dialog (a small one at a large scale): the
+    // window ends at the screen's foot, the buttons move up with it and each
+    // page scrolls. The window widens by the scroll bar, so that nothing on a
+    // page hides behind it.
+    const int over = height() - forms::roomOnScreen(this).height();
+    if (over <= 0)
+        return;
+    QResizeEvent sized(SSTab1->size(), SSTab1->size());
+    QCoreApplication::sendEvent(SSTab1, &sized);
+    const QSize pageSize = SSTab1->currentWidget()->size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int current = SSTab1->currentIndex();
+    for (int i = 0; i < SSTab1->count(); ++i) {
+        QWidget *page = SSTab1->widget(i);
+        const QString caption = SSTab1->tabText(i);
+        // Made inside the window, so the focus keeps its order.
+        auto *pane = new QScrollArea(SSTab1);
+        pane->setObjectName(QStringLiteral("scroll(%1)").arg(i));
+        pane->setFrameShape(QFrame::NoFrame);
+        pane->setFocusPolicy(Qt::NoFocus);
+        pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        SSTab1->removeTab(i);
+        page->resize(pageSize);
+        pane->setWidget(page);
+        // The tab's own background shows through, as it does without the pane.
+        page->setAutoFillBackground(false);
+        pane->viewport()->setAutoFillBackground(false);
+        SSTab1->insertTab(i, pane, caption);
+    }
+    SSTab1->setCurrentIndex(current);
+    SSTab1->resize(SSTab1->width() + bar, SSTab1->height() - over);
+    for (QPushButton *button : {cmdOk, cmdCancel})
+        button->move(button->x() + bar, button->y() - over);
+    setFixedSize(width() + bar, height() - over);
 }
 
 frmSetting::~frmSetting()

@@ -47,6 +47,7 @@ protected:
 
 private:
     void fitFrames();
+    void fitScreen();
 
     QPointer<frmMain> m_main; // may go first, when the program ends
     bool m_unloaded = false;

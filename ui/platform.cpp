@@ -1,15 +1,21 @@
 #include "ui/platform.h"
 
+#include "ui/forms.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTranslator>
 #include <algorithm>
 #include <memory>
@@ -47,7 +53,86 @@ QMessageBox::StandardButton toButton(Answer a)
     return QMessageBox::NoButton;
 }
 
+// A message box that ends at the screen's foot: a text too long for the
+// screen (a list of characters or titles) scrolls in a pane of its own.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // The box sizes itself to its text as it is shown and again whenever
+        // its layout asks; each time the pane gets its own size back.
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+            fitScreen();
+        return handled;
+    }
+
+private:
+    void fitScreen()
+    {
+        if (!isVisible())
+            return;
+        if (!m_text) {
+            const int over = height() - forms::roomOnScreen(this).height();
+            for (QLabel *label : findChildren<QLabel *>())
+                if (label->text() == text())
+                    m_text = label;
+            if (over <= 0 || !m_text || over >= m_text->height() || !layout()) {
+                m_text = nullptr;
+                return;
+            }
+            auto *pane = new QScrollArea(this);
+            pane->setFrameShape(QFrame::NoFrame);
+            pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            const int bar = pane->verticalScrollBar()->sizeHint().width();
+            m_width = m_text->width();
+            pane->setFixedSize(m_width + bar, m_text->height() - over);
+            m_fitted = QSize(width() + bar, height() - over);
+            delete layout()->replaceWidget(m_text, pane);
+            pane->setWidget(m_text);
+            m_text->setAutoFillBackground(false);
+            pane->viewport()->setAutoFillBackground(false);
+        }
+        m_text->setWordWrap(true);
+        m_text->resize(m_width, m_text->heightForWidth(m_width));
+        setFixedSize(m_fitted);
+    }
+
+    QLabel *m_text = nullptr; // once it scrolls
+    int m_width = 0;
+    QSize m_fitted;
+};
+
 } // namespace
+
+std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const Message &m)
+{
+    auto box = std::make_unique<MessageBox>(parent);
+    box->setWindowTitle(m.caption.isEmpty() ? QStringLiteral("Kurvel") : m.caption);
+    box->setText(m.text);
+    box->setIcon(m.icon == Icon::Information ? QMessageBox::Information
+            : m.icon == Icon::Exclamation    ? QMessageBox::Warning
+                                             : QMessageBox::NoIcon);
+    switch (m.buttons) {
+    case Buttons::Ok:
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    }
+    box->setDefaultButton(toButton(m.defaultAnswer));
+    if (m.buttons == Buttons::Ok)
+        box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
 
 Answer ask(QWidget *parent, const Message &m)
 {
@@ -56,27 +141,7 @@ Answer ask(QWidget *parent, const Message &m)
         s.messages << m;
         return s.answers.isEmpty() ? m.defaultAnswer : s.answers.takeFirst();
     }
-    QMessageBox box(parent);
-    box.setWindowTitle(m.caption.isEmpty() ? QStringLiteral("Kurvel") : m.caption);
-    box.setText(m.text);
-    box.setIcon(m.icon == Icon::Information ? QMessageBox::Information
-            : m.icon == Icon::Exclamation   ? QMessageBox::Warning
-                                            : QMessageBox::NoIcon);
-    switch (m.buttons) {
-    case Buttons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case Buttons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case Buttons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    }
-    box.setDefaultButton(toButton(m.defaultAnswer));
-    if (m.buttons == Buttons::Ok)
-        box.setEscapeButton(QMessageBox::Ok);
-    switch (box.exec()) {
+    switch (messageBox(parent, m)->exec()) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:

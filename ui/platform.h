@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 
 class QLocale;
+class QMessageBox;
 class QProgressDialog;
 class QWidget;
 
@@ -27,6 +29,8 @@ struct Message {
 };
 
 Answer ask(QWidget *parent, const Message &message);
+// The box ask shows, not yet shown: for a look at how it is laid out.
+std::unique_ptr<QMessageBox> messageBox(QWidget *parent, const Message &message);
 inline Answer ask(QWidget *parent, const QString &text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
     const QString &caption = {}, Answer defaultAnswer = Answer::Ok)
 {
