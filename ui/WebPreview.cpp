@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "ui/forms.h"
+#include "ui/pictures.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -106,6 +107,7 @@ WebPreview::WebPreview(QWidget *parent)
     setLineWrapMode(QTextEdit::NoWrap);
     // A board is read in the proportional Japanese font its pictures are drawn for.
     setFont(kurvel::forms::pictureFont());
+    kurvel::pictures::drawBlankCharacters(document());
 }
 
 void WebPreview::Navigate(const QString &location)
