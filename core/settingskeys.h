@@ -10,7 +10,20 @@
 // and values: never rename one or change what its number means.
 namespace kurvel::settings {
 
-enum class Key { Version, Path, MojiePath, TreeMulti, SeekTip, MainX, MainY, MainW, MainH, BoardKind, SizeLimit };
+enum class Key {
+    Version,
+    Path,
+    MojiePath,
+    TreeMulti,
+    SeekTip,
+    MainX,
+    MainY,
+    MainW,
+    MainH,
+    BoardKind,
+    SizeLimit,
+    LineSpacing
+};
 
 enum class Type {
     Text, // missing reads as empty text
@@ -48,6 +61,8 @@ inline constexpr Entry Table[] = {
     {Key::BoardKind, "Setting", "BoardKind", Type::Int16, 0, {}},
     // Bytes a post may take there; the preview's size warns above it.
     {Key::SizeLimit, "Setting", "SizeLimit", Type::Int32, 4096, {}},
+    // 1: the previews space lines as a board does, 0: as Qt does.
+    {Key::LineSpacing, "Setting", "LineSpacing", Type::Int16, 1, {}},
 };
 
 constexpr const Entry &entry(Key key)
@@ -75,7 +90,7 @@ constexpr bool namesUnique()
 } // namespace detail
 
 // entry() indexes the table by key; a new key goes last, here too.
-static_assert(std::size(Table) == std::size_t(Key::SizeLimit) + 1, "one row per key");
+static_assert(std::size(Table) == std::size_t(Key::LineSpacing) + 1, "one row per key");
 static_assert(detail::rowsInKeyOrder(), "each key's row sits at its index");
 static_assert(detail::namesUnique(), "two keys would share one stored entry");
 

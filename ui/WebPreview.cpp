@@ -125,6 +125,15 @@ void WebPreview::Navigate(const QString &location)
     showPage(decodePage(file.readAll()));
 }
 
+void WebPreview::setBoardSpacing(bool board)
+{
+    if (board == m_boardSpacing)
+        return;
+    m_boardSpacing = board;
+    if (!m_location.isEmpty())
+        Navigate(m_location);
+}
+
 void WebPreview::showPage(const QString &html)
 {
     setHtml(withStandIns(html));
@@ -137,6 +146,8 @@ void WebPreview::showPage(const QString &html)
     for (QTextCursor c = doc->find(standIn); !c.isNull(); c = doc->find(standIn, c))
         c.insertText(withoutStandIns(c.selectedText()));
     edit.endEditBlock();
+    if (m_boardSpacing)
+        kurvel::pictures::spaceAsBoard(doc);
     doc->setMetaInformation(
         QTextDocument::DocumentTitle, withoutStandIns(doc->metaInformation(QTextDocument::DocumentTitle)));
     doc->clearUndoRedoStacks();

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
+#include "ui/pictures.h"
 #include "ui/platform.h"
 
 #include <QAction>
@@ -75,6 +76,13 @@ void frmMain::setPreviewText(const QString &text)
     ShowSize();
 }
 
+void frmMain::SetLineSpacing()
+{
+    const bool board = LineSpacing != 0;
+    pictures::spaceAsBoard(txtPreview, board);
+    wbrPreview->setBoardSpacing(board);
+}
+
 // ---- Start-up, shutdown, layout -------------------------------------------
 
 void frmMain::Form_Load()
@@ -93,6 +101,7 @@ void frmMain::Form_Load()
     resize(qMax(1, px(width)), qMax(1, py(height)));
 
     wbrPreview->Navigate(QStringLiteral("about:blank"));
+    SetLineSpacing();
 
     if (SeekTip == 0) {
         setTextOf(txtSeek,

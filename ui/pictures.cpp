@@ -1,13 +1,19 @@
 #include "ui/pictures.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QPainterPath>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QRawFont>
 #include <QSharedPointer>
 #include <QSyntaxHighlighter>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <vector>
 
 namespace kurvel::pictures {
@@ -199,11 +205,128 @@ void BlankCharacters::highlightBlock(const QString &text)
         setFormat(start, size - start, characters.format(runNeed));
 }
 
+// A plain text box's layout places each line right below the one before,
+// whatever line height its block asks for. This one places them a fixed
+// height apart, when told to.
+class SpacedLayout : public QPlainTextDocumentLayout
+{
+public:
+    explicit SpacedLayout(QTextDocument *doc)
+        : QPlainTextDocumentLayout(doc)
+    { }
+
+    void setBoard(bool board);
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+private:
+    qreal lineHeight() const;
+
+    bool m_board = false;
+    mutable QFont m_font; // that m_lineHeight is for
+    mutable qreal m_lineHeight = 0;
+};
+
+void SpacedLayout::setBoard(bool board)
+{
+    if (board == m_board)
+        return;
+    m_board = board;
+    // The box asks for each block's place again, and how many lines fit.
+    document()->markContentsDirty(0, document()->characterCount());
+    emit documentSizeChanged(documentSize());
+    requestUpdate();
+}
+
+qreal SpacedLayout::lineHeight() const
+{
+    const QFont font = document()->defaultFont();
+    if (m_lineHeight <= 0 || font != m_font) {
+        m_font = font;
+        m_lineHeight = boardLineHeight(font);
+    }
+    return m_lineHeight;
+}
+
+QRectF SpacedLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
+    if (!m_board || rect.isNull() || !layout || layout->lineCount() == 0)
+        return rect;
+    // Below the lines, the document's margin under its last block.
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const qreal below = rect.height() - (last.y() + last.height());
+    const qreal height = lineHeight();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        QTextLine line = layout->lineAt(i);
+        line.setPosition(QPointF(line.x(), i * height));
+    }
+    rect.setHeight(layout->lineCount() * height + below);
+    return rect;
+}
+
+bool largerThan(const QTextCharFormat &format, const QFont &font)
+{
+    if (format.intProperty(QTextFormat::FontSizeAdjustment) > 0)
+        return true;
+    if (format.hasProperty(QTextFormat::FontPointSize) && font.pointSizeF() > 0
+        && format.doubleProperty(QTextFormat::FontPointSize) > font.pointSizeF())
+        return true;
+    return format.hasProperty(QTextFormat::FontPixelSize)
+        && format.intProperty(QTextFormat::FontPixelSize) > QFontInfo(font).pixelSize();
+}
+
 } // namespace
 
 void drawBlankCharacters(QTextDocument *doc)
 {
     new BlankCharacters(doc);
+}
+
+int boardLineHeight(const QFont &font)
+{
+    return qRound(QFontInfo(font).pixelSize() * 18 / 16.0);
+}
+
+void spaceAsBoard(QPlainTextEdit *box, bool board)
+{
+    auto *layout = dynamic_cast<SpacedLayout *>(box->document()->documentLayout());
+    if (!layout) {
+        // A box's layout is its document's for good: a new document, with
+        // the old one's text, font and highlighters.
+        QTextDocument *old = box->document();
+        auto *doc = new QTextDocument(box);
+        layout = new SpacedLayout(doc);
+        doc->setDocumentLayout(layout);
+        doc->setDefaultFont(old->defaultFont());
+        doc->setDocumentMargin(old->documentMargin());
+        doc->setPlainText(old->toPlainText());
+        // The old document goes, with its children.
+        for (QSyntaxHighlighter *h : old->findChildren<QSyntaxHighlighter *>(Qt::FindDirectChildrenOnly)) {
+            h->setParent(doc);
+            h->setDocument(doc);
+        }
+        box->setDocument(doc);
+    }
+    layout->setBoard(board);
+}
+
+void spaceAsBoard(QTextDocument *doc)
+{
+    const QFont font = doc->defaultFont();
+    const int height = boardLineHeight(font);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        bool larger = false;
+        for (auto it = block.begin(); !larger && !it.atEnd(); ++it)
+            larger = largerThan(it.fragment().charFormat(), font);
+        QTextBlockFormat format;
+        format.setLineHeight(height, larger ? QTextBlockFormat::MinimumHeight : QTextBlockFormat::FixedHeight);
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
+    cursor.endEditBlock();
 }
 
 } // namespace kurvel::pictures
