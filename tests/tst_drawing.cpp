@@ -36,9 +36,9 @@ using namespace kurvel::test;
 
 namespace {
 
-// CP932 row 13, the NEC special characters (87 40 to 87 9C), as the
+// CP932 row 13, NEC's own characters (87 40 to 87 9C), as the
 // program reads them; codes with no character are left out.
-QString necSpecialCharacters()
+QString necRow13()
 {
     QString out;
     for (int trail = 0x40; trail <= 0x9C; ++trail) {
@@ -204,13 +204,13 @@ void TestDrawing::everyCharacterHasInk_data()
 {
     QTest::addColumn<QString>("characters");
     QTest::addColumn<int>("tab");
-    const QString nec = necSpecialCharacters();
+    const QString nec = necRow13();
     // 87 40 to 87 9C hold 83 characters: ① to ⑳, Ⅰ to Ⅹ, ㍉ ... ∪.
     QCOMPARE(nec.size(), 83);
     const QString collection = collectionCharacters();
     QVERIFY2(collection.size() > 3000, qPrintable(corpusDir()));
-    QTest::newRow("NEC special characters, text tab") << nec << 0;
-    QTest::newRow("NEC special characters, browser tab") << nec << 1;
+    QTest::newRow("NEC's row 13, text tab") << nec << 0;
+    QTest::newRow("NEC's row 13, browser tab") << nec << 1;
     QTest::newRow("the 30 MB collection's characters, text tab") << collection << 0;
     QTest::newRow("the 30 MB collection's characters, browser tab") << collection << 1;
 }

@@ -42,8 +42,8 @@ bool drawsNothing(char32_t c)
     }
 }
 
-// What each character needs, for one font: nothing, or one of the font's
-// other families. Learnt a character at a time, when it is first shown:
+// What each character needs, for one font: nothing, or another font that
+// draws it. Learnt a character at a time, when it is first shown:
 // asking a font for an outline costs some 50 µs, and a font holds
 // thousands of them.
 class Characters
@@ -206,8 +206,8 @@ void BlankCharacters::highlightBlock(const QString &text)
 }
 
 // A plain text box's layout places each line right below the one before,
-// whatever line height its block asks for. This one places them a fixed
-// height apart, when told to.
+// whatever line height its block asks for. This one places them at a fixed
+// height from one to the next, when told to.
 class SpacedLayout : public QPlainTextDocumentLayout
 {
 public:
