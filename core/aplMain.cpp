@@ -22,6 +22,7 @@ qint16 TreeMulti = qint16(kurvel::settings::entry(kurvel::settings::Key::TreeMul
 qint16 SeekTip = qint16(kurvel::settings::entry(kurvel::settings::Key::SeekTip).initial);
 qint16 BoardKind = qint16(kurvel::settings::entry(kurvel::settings::Key::BoardKind).initial);
 qint32 SizeLimit = kurvel::settings::entry(kurvel::settings::Key::SizeLimit).initial;
+qint16 LineSpacing = qint16(kurvel::settings::entry(kurvel::settings::Key::LineSpacing).initial);
 QString MojieDataPath;
 QString TitleIndexPath;
 QString FavDataPath;
@@ -157,6 +158,8 @@ void LoadSettings()
         BoardKind = qint16(*v);
     if (const auto v = readNumber(Key::SizeLimit); v && *v > 0)
         SizeLimit = *v;
+    if (const auto v = readNumber(Key::LineSpacing); v && (*v == 0 || *v == 1))
+        LineSpacing = qint16(*v);
 }
 
 void SaveSettings()
@@ -170,6 +173,7 @@ void SaveSettings()
     write(Key::SeekTip, QString::number(SeekTip));
     write(Key::BoardKind, QString::number(BoardKind));
     write(Key::SizeLimit, QString::number(SizeLimit));
+    write(Key::LineSpacing, QString::number(LineSpacing));
     kurvel::settings::sync();
 }
 

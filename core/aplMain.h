@@ -16,6 +16,7 @@ extern qint16 TreeMulti; // 0: a title under its first matching category only
 extern qint16 SeekTip; // 0: the search tip still goes into the search box
 extern qint16 BoardKind; // postsize::Board: how a post's line breaks are counted
 extern qint32 SizeLimit; // bytes a post may take
+extern qint16 LineSpacing; // 1: the previews space lines as a board does
 extern QString MojieDataPath; // mojidata.txt, the collection
 extern QString TitleIndexPath; // mojiname.txt, the title index
 extern QString FavDataPath; // mydata.txt, the favourites

@@ -22,7 +22,8 @@ enum class Key {
     MainH,
     BoardKind,
     SizeLimit,
-    ViewW
+    ViewW,
+    LineSpacing
 };
 
 enum class Type {
@@ -63,6 +64,8 @@ inline constexpr Entry Table[] = {
     {Key::SizeLimit, "Setting", "SizeLimit", Type::Int32, 4096, {}},
     // Twips: the browsing pane's width as the user left it.
     {Key::ViewW, "Pos", "ViewW", Type::Int32, 3855, {}},
+    // 1: the previews space lines as a board does, 0: as Qt does.
+    {Key::LineSpacing, "Setting", "LineSpacing", Type::Int16, 1, {}},
 };
 
 constexpr const Entry &entry(Key key)
@@ -90,7 +93,7 @@ constexpr bool namesUnique()
 } // namespace detail
 
 // entry() indexes the table by key; a new key goes last, here too.
-static_assert(std::size(Table) == std::size_t(Key::ViewW) + 1, "one row per key");
+static_assert(std::size(Table) == std::size_t(Key::LineSpacing) + 1, "one row per key");
 static_assert(detail::rowsInKeyOrder(), "each key's row sits at its index");
 static_assert(detail::namesUnique(), "two keys would share one stored entry");
 

@@ -217,6 +217,7 @@ std::unique_ptr<frmMain> Sandbox::openMain(const std::function<void()> &firstSta
     SeekTip = 0;
     BoardKind = 0;
     SizeLimit = settings::entry(settings::Key::SizeLimit).initial;
+    LineSpacing = qint16(settings::entry(settings::Key::LineSpacing).initial);
     MojieDataPath.clear();
     TitleIndexPath.clear();
     FavDataPath.clear();

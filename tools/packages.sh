@@ -9,6 +9,6 @@ $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev \
   qt6-gtk-platformtheme fcitx5-frontend-qt6 ibus \
   qt6-translations-l10n \
-  fonts-monapo fonts-ipafont-gothic \
+  fonts-mona fonts-monapo fonts-ipafont-gothic \
   libbenchmark-dev xvfb xauth xclip xdotool x11-apps imagemagick \
   dpkg-dev file lintian man-db desktop-file-utils appstream

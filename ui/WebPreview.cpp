@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "ui/forms.h"
+#include "ui/pictures.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -106,6 +107,7 @@ WebPreview::WebPreview(QWidget *parent)
     setLineWrapMode(QTextEdit::NoWrap);
     // A board is read in the proportional Japanese font its pictures are drawn for.
     setFont(kurvel::forms::pictureFont());
+    kurvel::pictures::drawBlankCharacters(document());
 }
 
 void WebPreview::Navigate(const QString &location)
@@ -123,6 +125,15 @@ void WebPreview::Navigate(const QString &location)
     showPage(decodePage(file.readAll()));
 }
 
+void WebPreview::setBoardSpacing(bool board)
+{
+    if (board == m_boardSpacing)
+        return;
+    m_boardSpacing = board;
+    if (!m_location.isEmpty())
+        Navigate(m_location);
+}
+
 void WebPreview::showPage(const QString &html)
 {
     setHtml(withStandIns(html));
@@ -135,6 +146,8 @@ void WebPreview::showPage(const QString &html)
     for (QTextCursor c = doc->find(standIn); !c.isNull(); c = doc->find(standIn, c))
         c.insertText(withoutStandIns(c.selectedText()));
     edit.endEditBlock();
+    if (m_boardSpacing)
+        kurvel::pictures::spaceAsBoard(doc);
     doc->setMetaInformation(
         QTextDocument::DocumentTitle, withoutStandIns(doc->metaInformation(QTextDocument::DocumentTitle)));
     doc->clearUndoRedoStacks();

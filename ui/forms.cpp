@@ -15,8 +15,8 @@ QIcon image(const QString &key)
 QFont pictureFont()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Monapo"),
-        QStringLiteral("IPAPGothic")});
+    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Mona"),
+        QStringLiteral("Monapo"), QStringLiteral("IPAPGothic")});
     f.setPointSize(12);
     f.setWeight(QFont::Normal);
     return f;

@@ -12,7 +12,8 @@ namespace kurvel::forms {
 QIcon image(const QString &key);
 
 // The proportional font pictures are drawn for, 12 pt, with the Linux fonts
-// that share its widths as fallbacks.
+// that share its widths as fallbacks: Mona, drawn for the same pictures,
+// before the others.
 QFont pictureFont();
 
 // What a window may take of the screen it is on, in its own (logical) pixels:

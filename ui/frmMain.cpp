@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
+#include "ui/pictures.h"
 #include "ui/platform.h"
 
 #include <QAction>
@@ -77,6 +78,13 @@ void frmMain::setPreviewText(const QString &text)
     ShowSize();
 }
 
+void frmMain::SetLineSpacing()
+{
+    const bool board = LineSpacing != 0;
+    pictures::spaceAsBoard(txtPreview, board);
+    wbrPreview->setBoardSpacing(board);
+}
+
 // ---- Start-up, shutdown, layout -------------------------------------------
 
 void frmMain::Form_Load()
@@ -99,6 +107,7 @@ void frmMain::Form_Load()
     m_panes.sstViewWidth = readPos(settings::Key::ViewW);
 
     wbrPreview->Navigate(QStringLiteral("about:blank"));
+    SetLineSpacing();
 
     if (SeekTip == 0) {
         setTextOf(txtSeek,

@@ -168,6 +168,8 @@ public slots:
     void mnuShowInTree_Click();
     void mnuEntryExport_Click();
     void ShowSize();
+    // The text and browser tabs' lines spaced as LineSpacing says.
+    void SetLineSpacing();
 
     // Shell.
     void tlbSystem_ButtonClick(const QString &key);

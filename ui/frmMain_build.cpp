@@ -2,6 +2,7 @@
 #include "ui/WebPreview.h"
 #include "ui/forms.h"
 #include "ui/frmMain.h"
+#include "ui/pictures.h"
 #include "ui/platform.h"
 #include "ui/views.h"
 
@@ -216,6 +217,7 @@ void frmMain::buildControls()
     txtPreview->setObjectName(QStringLiteral("txtPreview"));
     txtPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtPreview->setFont(forms::pictureFont());
+    pictures::drawBlankCharacters(txtPreview->document());
     txtPreview->setTabChangesFocus(true);
     wbrPreview = new WebPreview(browserPage);
     wbrPreview->setObjectName(QStringLiteral("wbrPreview"));

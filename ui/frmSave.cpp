@@ -3,6 +3,7 @@
 #include "core/codec.h"
 #include "ui/forms.h"
 #include "ui/frmMain.h"
+#include "ui/pictures.h"
 #include "ui/platform.h"
 
 #include <QCloseEvent>
@@ -52,6 +53,7 @@ frmSave::frmSave(frmMain *main)
     txtMojie->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMojie->setTabChangesFocus(true);
     txtMojie->setFont(forms::pictureFont());
+    pictures::drawBlankCharacters(txtMojie->document());
     place(txtMojie, 120, 1200, 6015, 3255);
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));

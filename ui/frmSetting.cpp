@@ -107,6 +107,9 @@ frmSetting::frmSetting(frmMain *main)
     txtSizeLimit->setSuffix(QStringLiteral(" バイト"));
     place(txtSizeLimit, 1980, 780, 1695, 315);
     limitLabel->setBuddy(txtSizeLimit);
+    chkLineSpacing = new QCheckBox(QStringLiteral("行間を掲示板に合わせる(&G)"), boardPage);
+    chkLineSpacing->setObjectName(QStringLiteral("chkLineSpacing"));
+    placeIn(chkLineSpacing, 240, 1920, 5175, 255);
 
     setTabOrder(cmdCancel, cmdOk);
     setTabOrder(cmdOk, SSTab1);
@@ -115,6 +118,7 @@ frmSetting::frmSetting(frmMain *main)
     setTabOrder(txtMojiePath, cmdPath);
     setTabOrder(cmdPath, cboBoard);
     setTabOrder(cboBoard, txtSizeLimit);
+    setTabOrder(txtSizeLimit, chkLineSpacing);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmSetting::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::cmdCancel_Click);
@@ -232,6 +236,7 @@ void frmSetting::Form_Load()
     chkMulti->setChecked(TreeMulti != 0);
     cboBoard->setCurrentIndex(BoardKind == 1 ? 1 : 0);
     txtSizeLimit->setValue(SizeLimit);
+    chkLineSpacing->setChecked(LineSpacing != 0);
 }
 
 void frmSetting::Form_Unload()
@@ -273,8 +278,11 @@ void frmSetting::cmdOk_Click()
     TreeMulti = chkMulti->isChecked() ? 1 : 0;
     BoardKind = qint16(cboBoard->currentIndex());
     SizeLimit = txtSizeLimit->value();
-    if (m_main)
+    LineSpacing = chkLineSpacing->isChecked() ? 1 : 0;
+    if (m_main) {
         m_main->ShowSize();
+        m_main->SetLineSpacing();
+    }
     close();
 }
 

@@ -33,6 +33,8 @@ public:
     // The board the pictures go to: how it counts a post's size.
     QComboBox *cboBoard = nullptr;
     QSpinBox *txtSizeLimit = nullptr;
+    // The previews' lines spaced as the board spaces them.
+    QCheckBox *chkLineSpacing = nullptr;
 
 public slots:
     void Form_Load();
