@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a Japanese desktop (LANG=ja_JP.UTF-8) under a virtual X
 # display: Qt's own dialogs speak Japanese (the open-file dialog is titled
-# 開く), a title too long for its list shows whole in a tooltip wider than
+# 開く, and a message box's buttons are not those of an English desktop), a title too long for its list shows whole in a tooltip wider than
 # the list, and the bar beside the browsing pane, dragged wider, keeps its
 # place across a restart.
 #
@@ -21,7 +21,7 @@ fail() {
     exit 1
 }
 
-for tool in xvfb-run xauth xdotool iconv awk timeout; do
+for tool in xvfb-run xauth xdotool xwd iconv awk timeout /usr/bin/convert /usr/bin/compare; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.sh installs it)"
 done
 [ -x "$kurvel" ] || fail "no program at $kurvel"
@@ -63,7 +63,7 @@ printf '[Pos]\r\nMainX=0\r\nMainY=0\r\nMainW=12000\r\nMainH=7200\r\n' >"$ini"
 
 start() {
     HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
-        LANG=ja_JP.UTF-8 LC_ALL= LANGUAGE= "$app/kurvel" >>"$work/kurvel.log" 2>&1 &
+        LANG=${1:-ja_JP.UTF-8} LC_ALL= LANGUAGE= "$app/kurvel" >>"$work/kurvel.log" 2>&1 &
     pid=$!
     wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kurvel$' | head -n 1) || true
     [ -n "$wid" ] || fail "the main window did not appear"
@@ -98,7 +98,25 @@ others() {
     done
 }
 
+# The delete question (OK and Cancel) photographed, then cancelled.
+photograph_question() {
+    local box=
+    xdotool key Delete
+    for _ in $(seq 50); do
+        box=$(others | awk '{ print $1; exit }')
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "Del asked nothing"
+    sleep 0.5
+    xwd -id "$box" -silent | /usr/bin/convert xwd:- "png:$1"
+    xdotool key Escape
+    sleep 0.5
+    timeout 10 xdotool windowfocus --sync "$wid" || fail "could not give the main window the focus back"
+}
+
 start
+photograph_question "$work/question-ja.png"
 
 # The open-file dialog of 外部データの追加(&A), in Japanese.
 xdotool key alt
@@ -157,3 +175,14 @@ start
 quit
 [ "$(stored ViewW)" = "$widened" ] || fail "after a restart the pane is $(stored ViewW) twips, not $widened"
 echo "the pane kept its width across a restart"
+
+# The same question on an English desktop: the program's own words are the
+# same, so the buttons alone make the two photographs differ.
+start C
+photograph_question "$work/question-c.png"
+quit
+differ=$(/usr/bin/compare -metric AE "$work/question-ja.png" "$work/question-c.png" null: 2>&1 || true)
+case "$differ" in
+    0 | "") fail "the delete question looks the same on a Japanese and an English desktop" ;;
+esac
+echo "the delete question's buttons follow the desktop's language ($differ pixels differ)"
