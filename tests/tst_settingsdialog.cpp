@@ -159,7 +159,8 @@ void TestSettingsDialog::dialogShowsItsControls_data()
     QTest::newRow("SSTab1") << u("SSTab1") << u("全般") << u("") << 120 << 5655 << 5295;
     QTest::newRow("data location frame") << u("") << u("文字絵データの場所") << u("") << 120 << 5415 << 855;
     QTest::newRow("txtMojiePath") << u("txtMojiePath") << u("") << u("文字絵データの場所") << 120 << 4815 << 270;
-    QTest::newRow("cmdPath") << u("cmdPath") << u("...") << u("文字絵データの場所") << 5040 << 255 << 255;
+    QTest::newRow("cmdPath") << u("cmdPath") << u("...") << u("文字絵データの場所") << 4980 << 315
+                             << 255; // drawn at 5040, 255 wide: too narrow for "..."
     QTest::newRow("tree display frame") << u("") << u("ツリー表示") << u("") << 120 << 5415 << 1695;
     QTest::newRow("chkMulti") << u("chkMulti") << u("複数項目への登録を許可する(&W)") << u("ツリー表示") << 240 << 4935
                               << 255;

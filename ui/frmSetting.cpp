@@ -66,7 +66,9 @@ frmSetting::frmSetting(frmMain *main)
     cmdPath = new QPushButton(QStringLiteral("..."), where);
     cmdPath->setObjectName(QStringLiteral("cmdPath"));
     cmdPath->setAutoDefault(false);
-    place(cmdPath, 5040, 360, 255, 255);
+    // Three dots need a little more than the designed 255 twips in the
+    // desktop's font; the button grows to the left, towards the box's end.
+    place(cmdPath, 4980, 360, 315, 255);
 
     auto *tree = new QGroupBox(QStringLiteral("ツリー表示"), page);
     tree->setObjectName(QStringLiteral("fraTree"));
