@@ -260,8 +260,49 @@ void frmMain::paintNow()
     repaint();
 }
 
+namespace {
+
+// A picture's node answers what every picture's node carries (no key, the
+// picture's image) instead of holding it: a collection has a node for each of
+// its pictures, and holding it took a third of what the tree takes.
+class PictureNode : public QTreeWidgetItem
+{
+public:
+    explicit PictureNode(const QString &title) { setText(0, title); }
+    QVariant data(int column, int role) const override
+    {
+        QVariant held = QTreeWidgetItem::data(column, role);
+        if (held.isValid() || column != 0)
+            return held;
+        switch (role) {
+        case frmMain::KeyRole:
+            return QString();
+        case frmMain::ImageRole:
+            return Image;
+        case Qt::DecorationRole:
+            return icon();
+        default:
+            return held;
+        }
+    }
+
+    static inline const QString Image = QStringLiteral("MONA");
+
+private:
+    static const QIcon &icon()
+    {
+        // Never destroyed: a pixmap must not outlive the application object.
+        static const QIcon *picture = new QIcon(forms::image(Image));
+        return *picture;
+    }
+};
+
+} // namespace
+
 QTreeWidgetItem *frmMain::newNode(const QString &text, const QString &key, const QString &imageKey, const QIcon &icon)
 {
+    if (key.isEmpty() && imageKey == PictureNode::Image)
+        return new PictureNode(text);
     auto *node = new QTreeWidgetItem(QStringList {text});
     node->setData(0, KeyRole, key);
     node->setData(0, ImageRole, imageKey);
@@ -405,7 +446,6 @@ void frmMain::mnuReload_Click()
     {
         const QSignalBlocker block(tvwDorsel);
         const QList<QList<qsizetype>> filed = catalog::fileTitles(load.titles, TreeItems, TreeMulti);
-        const QIcon picture = forms::image(QStringLiteral("MONA"));
         for (qsizetype c = 0; c < filed.size(); ++c) {
             const QString key = c < TreeItems.size() ? TreeItems[c].Key : QStringLiteral("ETC");
             QTreeWidgetItem *parent = findNode(key);
@@ -414,7 +454,7 @@ void frmMain::mnuReload_Click()
             QList<QTreeWidgetItem *> children;
             children.reserve(filed[c].size());
             for (qsizetype i : filed[c]) {
-                children << newNode(load.titles[i], QString(), QStringLiteral("MONA"), picture);
+                children << newNode(load.titles[i], QString(), QStringLiteral("MONA"));
             }
             parent->addChildren(children);
         }
