@@ -72,14 +72,22 @@ start() {
 }
 
 quit() {
-    xdotool key alt
-    sleep 0.3
-    xdotool key Down
-    sleep 0.3
-    xdotool key q
-    for _ in $(seq 50); do
+    # A tooltip or a half-open menu can take the first keys: try again.
+    local attempt
+    for attempt in 1 2 3; do
+        timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+        xdotool key Escape
+        sleep 0.3
+        xdotool key alt
+        sleep 0.3
+        xdotool key Down
+        sleep 0.3
+        xdotool key q
+        for _ in $(seq 25); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.2
+        done
         kill -0 "$pid" 2>/dev/null || break
-        sleep 0.2
     done
     kill -0 "$pid" 2>/dev/null && fail "the program did not end after 終了(&Q)"
     wait "$pid" || fail "the program ended with an error"

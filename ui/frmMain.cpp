@@ -268,13 +268,18 @@ namespace {
 class PictureNode : public QTreeWidgetItem
 {
 public:
-    explicit PictureNode(const QString &title) { setText(0, title); }
+    explicit PictureNode(const QString &title)
+        : m_title(title)
+    { }
     QVariant data(int column, int role) const override
     {
         QVariant held = QTreeWidgetItem::data(column, role);
         if (held.isValid() || column != 0)
             return held;
         switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_title;
         case frmMain::KeyRole:
             return QString();
         case frmMain::ImageRole:
@@ -289,6 +294,9 @@ public:
     static inline const QString Image = QStringLiteral("MONA");
 
 private:
+    // Its title too: Qt's own place for it takes two more blocks of memory.
+    QString m_title;
+
     static const QIcon &icon()
     {
         // Never destroyed: a pixmap must not outlive the application object.

@@ -175,6 +175,9 @@ private:
 
 void BlankCharacters::highlightBlock(const QString &text)
 {
+    // An empty view asks too: it has nothing to learn the fonts for.
+    if (text.isEmpty())
+        return;
     const QFont font = document()->defaultFont();
     if (!m_characters || font != m_font) {
         m_font = font;
