@@ -126,16 +126,22 @@ photograph_question() {
 start
 photograph_question "$work/question-ja.png"
 
-# The open-file dialog of 外部データの追加(&A), in Japanese.
-xdotool key alt
-sleep 0.3
-xdotool key Down
-sleep 0.3
-xdotool key a
+# The open-file dialog of 外部データの追加(&A), in Japanese. A busy machine
+# can drop the menu's keys: try again.
 names() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null || true; }
-for _ in $(seq 50); do
-    names | grep -qx '開く' && break
-    sleep 0.2
+for attempt in 1 2 3; do
+    timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key alt
+    sleep 0.3
+    xdotool key Down
+    sleep 0.3
+    xdotool key a
+    for _ in $(seq 25); do
+        names | grep -qx '開く' && break 2
+        sleep 0.2
+    done
+    xdotool key Escape Escape
+    sleep 0.3
 done
 names | grep -qx '開く' || fail "no open-file dialog titled 開く; windows: $(names | tr '\n' ' ')"
 echo "the open-file dialog is titled 開く"
@@ -150,14 +156,19 @@ xdotool mousemove --window "$wid" 90 62 click 1
 sleep 0.3
 xdotool key End Right
 sleep 0.5
-xdotool mousemove --window "$wid" 150 222
-sleep 0.2
-xdotool mousemove --window "$wid" 152 224
 tip=
-for _ in $(seq 30); do
-    tip=$(others | awk '$2 > 300 { print $2; exit }')
-    [ -n "$tip" ] && break
-    sleep 0.1
+for hover in 1 2 3 4 5; do
+    # A busy machine can let a hover pass unseen: move away and back.
+    xdotool mousemove --window "$wid" 150 222
+    sleep 0.2
+    xdotool mousemove --window "$wid" 152 224
+    for _ in $(seq 20); do
+        tip=$(others | awk '$2 > 300 { print $2; exit }')
+        [ -n "$tip" ] && break 2
+        sleep 0.1
+    done
+    xdotool mousemove --window "$wid" 600 5
+    sleep 0.3
 done
 [ -n "$tip" ] || fail "no tooltip wider than the list over the long title (windows: $(others | tr '\n' ' '))"
 echo "the long title's tooltip is $tip pixels wide"
