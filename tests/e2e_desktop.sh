@@ -71,28 +71,52 @@ start() {
     timeout 10 xdotool windowfocus --sync "$wid" || fail "could not give the main window the focus"
 }
 
-quit() {
-    # A tooltip or a half-open menu can take the first keys: try again.
+# Opens the File menu (Alt to the menu bar, Down; Alt+F would be the tab
+# お気に入り(&F) too) and waits until it shows, then types the item's key. A
+# busy machine (the sanitizer build among other tests) can be slower than
+# any fixed pause.
+file_menu() {
     local attempt
     for attempt in 1 2 3; do
         timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
         xdotool key Escape
-        sleep 0.3
+        sleep 0.2
+        # A tooltip may still be up: wait for a window that was not.
+        local before opened=
+        before=$(others | awk '{ print $1 }')
         xdotool key alt
         sleep 0.3
         xdotool key Down
-        sleep 0.3
-        xdotool key q
-        for _ in $(seq 25); do
+        for _ in $(seq 50); do
+            opened=$(others | awk '{ print $1 }' | grep -vxF "$before" || true)
+            [ -n "$opened" ] && break
+            sleep 0.1
+        done
+        if [ -n "$opened" ]; then
+            sleep 0.2
+            xdotool key "$1"
+            return 0
+        fi
+    done
+    return 1
+}
+
+quit() {
+    local attempt
+    for attempt in 1 2 3; do
+        file_menu q || true
+        for _ in $(seq 50); do
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.2
         done
         kill -0 "$pid" 2>/dev/null || break
     done
-    kill -0 "$pid" 2>/dev/null && fail "the program did not end after 終了(&Q)"
+    kill -0 "$pid" 2>/dev/null && fail "the program did not end after 終了(&Q); windows: $(names | tr '\n' ' ')"
     wait "$pid" || fail "the program ended with an error"
     pid=
 }
+
+names() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null || true; }
 
 stored() { tr -d '\r' <"$ini" | awk -F= -v k="$1" '$1 == k { print $2 }'; }
 
@@ -126,17 +150,10 @@ photograph_question() {
 start
 photograph_question "$work/question-ja.png"
 
-# The open-file dialog of 外部データの追加(&A), in Japanese. A busy machine
-# can drop the menu's keys: try again.
-names() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null || true; }
+# The open-file dialog of 外部データの追加(&A), in Japanese.
 for attempt in 1 2 3; do
-    timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-    xdotool key alt
-    sleep 0.3
-    xdotool key Down
-    sleep 0.3
-    xdotool key a
-    for _ in $(seq 25); do
+    file_menu a || continue
+    for _ in $(seq 50); do
         names | grep -qx '開く' && break 2
         sleep 0.2
     done
