@@ -241,9 +241,10 @@ bool frmMain::succeeded(const QString &error)
 void frmMain::SetStatus(const QString &text)
 {
     stbStatusPanel->setText(text);
-    // The loader says what it does while it holds the event loop: paint the
-    // text now, without taking events that could let input in.
-    if (stbStatusPanel->isVisible())
+    // A busy step (the loader) says what it does while it holds the event
+    // loop: paint the text now, without taking events that could let input
+    // in. Otherwise, as after a copy, the next paint shows it soon enough.
+    if (isBusy() && stbStatusPanel->isVisible())
         stbStatusPanel->repaint();
 }
 
@@ -307,14 +308,14 @@ private:
 
 } // namespace
 
-QTreeWidgetItem *frmMain::newNode(const QString &text, const QString &key, const QString &imageKey, const QIcon &icon)
+QTreeWidgetItem *frmMain::newNode(const QString &text, const QString &key, const QString &imageKey)
 {
     if (key.isEmpty() && imageKey == PictureNode::Image)
         return new PictureNode(text);
     auto *node = new QTreeWidgetItem(QStringList {text});
     node->setData(0, KeyRole, key);
     node->setData(0, ImageRole, imageKey);
-    node->setIcon(0, icon.isNull() ? forms::image(imageKey) : icon);
+    node->setIcon(0, forms::image(imageKey));
     return node;
 }
 

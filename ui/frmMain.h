@@ -215,8 +215,7 @@ private:
     void importTemplates(const QList<kurvel::Catalogue::TemplateFile> &files);
     QTreeWidgetItem *findNode(const QString &key) const;
     // A tree node with its key and image; icon, when given, saves loading the image again.
-    static QTreeWidgetItem *newNode(
-        const QString &text, const QString &key, const QString &imageKey, const QIcon &icon = QIcon());
+    static QTreeWidgetItem *newNode(const QString &text, const QString &key, const QString &imageKey);
     // Puts titles, already sorted as the list shows them, in its place.
     void fillTitleList(QListWidget *list, const QStringList &titles);
 

@@ -20,7 +20,7 @@ Panes resize(double scaleWidth, double scaleHeight, Panes current);
 // The browsing pane's width as the user drags it: never narrower than
 // designed, and never so wide that the preview beside it gets too narrow to
 // show a picture, unless the window itself is that narrow.
-inline constexpr double DesignedViewWidth = 3855;
+inline constexpr double DesignedViewWidth = Panes {}.sstViewWidth;
 inline constexpr double PaneGap = 105; // from the browsing pane to the preview
 inline constexpr double MinPreviewWidth = 2880;
 double viewWidth(double wanted, double scaleWidth);
