@@ -1,6 +1,7 @@
 // The window on a collection of any size, through its handlers as a user
 // drives them, with each figure printed as "name value" (medians, ms):
-//   title_search      cmdSeek over the whole title list, two words
+//   title_search      cmdSeek over the whole title list, two words, to its
+//                     results painted
 //   data_search       cmdSeekEx over the whole collection, two words, its
 //                     progress caption painted as the user sees it
 //   click_after_change  the first click on the list's last title after a
@@ -18,6 +19,7 @@
 #include "search/search.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 #include "ui/views.h"
 
 #include <QApplication>
@@ -132,7 +134,10 @@ int main(int argc, char **argv)
     w.optSeek[0]->setChecked(true);
     for (int i = 0; i < runs; ++i) {
         frmMain::setTextOf(w.txtSeek, QStringLiteral("やらない夫\r\n1"));
-        title.push_back(timeMs([&] { w.cmdSeek_Click(); }));
+        title.push_back(timeMs([&] {
+            w.cmdSeek_Click();
+            w.lstSeek->repaint();
+        }));
         titleFound = w.lstSeek->count();
     }
     for (int i = 0; i < runs; ++i) {

@@ -16,6 +16,32 @@ QStringList splitTerms(const QString &text)
     return terms;
 }
 
+namespace {
+
+// Whether term occurs in text. The library's search sets itself up again on
+// every call, which costs more than the search in a short title; here its
+// vector scan finds the first unit, and the rest is compared in place.
+bool occursIn(QStringView text, QStringView term)
+{
+    const qsizetype n = term.size();
+    if (n == 1)
+        return text.contains(term.front());
+    const QChar first = term.front();
+    const QStringView rest = term.sliced(1);
+    const qsizetype last = text.size() - n; // the last place term can start
+    for (qsizetype from = 0; from <= last;) {
+        const qsizetype at = text.first(last + 1).indexOf(first, from);
+        if (at < 0)
+            return false;
+        if (text.sliced(at + 1, n - 1) == rest)
+            return true;
+        from = at + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 bool matchesAll(QStringView item, const QStringList &terms)
 {
     // Nothing occurs in an empty item, not even the empty term.
@@ -23,7 +49,7 @@ bool matchesAll(QStringView item, const QStringList &terms)
         return false;
     // Every term must add one to the count, so the first miss settles it.
     for (const QString &term : terms) {
-        if (!term.isEmpty() && !item.contains(term, Qt::CaseSensitive))
+        if (!term.isEmpty() && !occursIn(item, term))
             return false;
     }
     return true;

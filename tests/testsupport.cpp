@@ -2,6 +2,7 @@
 
 #include "ui/frmSave.h"
 
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -42,11 +43,12 @@ QString oneErrorNaming(const QList<platform::Message> &messages, const QString &
         .arg(said.join(QLatin1Char(' ')));
 }
 
-QStringList itemTexts(const QListWidget *list)
+QStringList itemTexts(const QAbstractItemView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
+    const QAbstractItemModel *model = list->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out << model->index(i, 0).data().toString();
     return out;
 }
 
@@ -145,12 +147,27 @@ double twipsOf(int pixels, const QWidget *w, Qt::Orientation along)
 #include "core/aplMain.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
 namespace kurvel::test {
+
+QAbstractItemView *tabList(const frmMain *w, int tab)
+{
+    switch (tab) {
+    case 1:
+        return w->lstDorsel;
+    case 2:
+        return w->lstDorselFav;
+    case 3:
+        return w->lstSeek;
+    default:
+        return nullptr;
+    }
+}
 
 Sandbox::Sandbox(const QString &from)
 {

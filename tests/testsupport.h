@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-class QListWidget;
+class QAbstractItemView;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -42,7 +42,11 @@ template<class T> T *shownDialog()
 }
 
 // The list's texts, top to bottom.
-QStringList itemTexts(const QListWidget *list);
+// The entries a list shows, top to bottom.
+QStringList itemTexts(const QAbstractItemView *list);
+// The title list of a tab of the main window: 1 the collection, 2 the
+// favourites, 3 the search results; null for any other.
+QAbstractItemView *tabList(const frmMain *w, int tab);
 
 // Selects from..to, as character positions of the box's plain text.
 void selectText(QPlainTextEdit *box, int from, int to);

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 #include "ui/WebPreview.h"
 #include "ui/frmMain.h"
+#include "ui/titlelist.h"
 #include "ui/platform.h"
 
 #include <QAbstractItemView>
@@ -817,9 +818,9 @@ void TestBrowse::wholeTitleAsTip()
             p->setExpanded(true);
         index = tree->indexFromItem(node);
     } else {
-        const QList<QListWidgetItem *> found = static_cast<QListWidget *>(v)->findItems(title, Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        index = static_cast<QListWidget *>(v)->indexFromItem(found.first());
+        const QStringList texts = itemTexts(v);
+        QCOMPARE(texts.count(title), 1);
+        index = v->model()->index(int(texts.indexOf(title)), 0);
     }
     w->sstView->setCurrentWidget(v->parentWidget());
     v->scrollTo(index);

@@ -5,6 +5,7 @@
 #include "core/codec.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
+#include "ui/titlelist.h"
 #include "ui/frmSetting.h"
 #include "ui/layout.h"
 #include "ui/platform.h"
@@ -151,9 +152,9 @@ bool useEntryMenu(QAbstractItemView *view, const QModelIndex &index, const QStri
     return !QApplication::activePopupWidget();
 }
 
-QModelIndex indexOf(QListWidget *list, const QString &text)
+QModelIndex indexOf(const QAbstractItemView *list, const QString &text)
 {
-    return list->model()->index(rowOf(list, text), 0);
+    return list->model()->index(int(itemTexts(list).indexOf(text)), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "store/records.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
+#include "ui/titlelist.h"
 #include "ui/frmSave.h"
 #include "ui/platform.h"
 
@@ -316,7 +317,7 @@ void TestDataCommands::deletion()
 
     // Make the selection the way the user would.
     w->sstView->setCurrentIndex(tab);
-    QListWidget *list = tab == 1 ? w->lstDorsel : tab == 2 ? w->lstDorselFav : tab == 3 ? w->lstSeek : nullptr;
+    QAbstractItemView *list = tabList(w, tab);
     if (tab == 3) {
         w->optSeek[option]->setChecked(true);
         frmMain::setTextOf(w->txtSeek, select.isEmpty() ? QStringLiteral("猫") : select);
@@ -330,11 +331,11 @@ void TestDataCommands::deletion()
         QVERIFY(select.isEmpty() || node);
         w->tvwDorsel->setCurrentItem(node);
     } else {
-        const QList<QListWidgetItem *> found = list->findItems(select, Qt::MatchExactly);
-        QVERIFY(select.isEmpty() || !found.isEmpty());
-        list->setCurrentRow(select.isEmpty() ? -1 : list->row(found.first()));
+        const int found = int(itemTexts(list).indexOf(select));
+        QVERIFY(select.isEmpty() || found >= 0);
+        list->setCurrentIndex(list->model()->index(select.isEmpty() ? -1 : found, 0));
     }
-    const int row = list ? list->currentRow() : -1;
+    const int row = list ? list->currentIndex().row() : -1;
     const QStringList lists[] = {itemTexts(w->lstDorsel), itemTexts(w->lstDorselFav), itemTexts(w->lstSeek)};
     const QStringList tree = treeOf(w->tvwDorsel);
     const QString preview = w->previewText();
@@ -377,7 +378,7 @@ void TestDataCommands::deletion()
         QStringList expected = lists[l];
         if (ok && row >= 0 && list && tab == l + 1)
             expected.removeAt(row);
-        QCOMPARE(itemTexts(l == 0 ? w->lstDorsel : l == 1 ? w->lstDorselFav : w->lstSeek), expected);
+        QCOMPARE(itemTexts(tabList(w, l + 1)), expected);
     }
     QCOMPARE(treeOf(w->tvwDorsel), tree);
     QCOMPARE(w->previewText(), preview);
@@ -477,23 +478,24 @@ void TestDataCommands::deletionTwiceInARow()
         indexBytes({QStringLiteral("猫"), QStringLiteral("黒猫"), QStringLiteral("犬")}),
         recordBytes(QStringLiteral("fneko ftori fkuro")));
     w->sstView->setCurrentIndex(tab);
-    QListWidget *list = tab == 1 ? w->lstDorsel : tab == 2 ? w->lstDorselFav : w->lstSeek;
+    QAbstractItemView *list = tabList(w, tab);
+    QVERIFY(list);
     if (tab == 3) {
         w->optSeek[option]->setChecked(true);
         frmMain::setTextOf(w->txtSeek, QStringLiteral("猫"));
         w->cmdSeek_Click();
     }
-    const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("猫"), Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    list->setCurrentRow(list->row(found.first()));
-    QVERIFY(list->count() > 1);
+    const int found = int(itemTexts(list).indexOf(QStringLiteral("猫")));
+    QVERIFY(found >= 0);
+    list->setCurrentIndex(list->model()->index(found, 0));
+    QVERIFY(list->model()->rowCount() > 1);
     platform::script::takeMessages();
 
     platform::script::answer(Answer::Ok);
     w->mnuDelete_Click();
     QCOMPARE(messageList(platform::script::takeMessages(), 4), QStringLiteral("[|この操作]"));
-    QCOMPARE(list->currentRow(), -1);
-    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(list->currentIndex().row(), -1);
+    QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
 
     platform::script::answer(Answer::Ok);
     w->mnuDelete_Click();

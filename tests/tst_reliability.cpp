@@ -6,6 +6,7 @@
 #include "core/fileio.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
+#include "ui/titlelist.h"
 #include "ui/frmSave.h"
 #include "ui/platform.h"
 
@@ -417,7 +418,7 @@ QString Run::remove(QString &what)
             title = node->text(0);
         }
     } else {
-        QListWidget *list = tab == 1 ? m_w.lstDorsel : tab == 2 ? m_w.lstDorselFav : m_w.lstSeek;
+        QAbstractItemView *list = test::tabList(&m_w, tab);
         if (tab == 3) {
             favourites = pick(3) == 0;
             m_w.optSeek[favourites ? 1 : 0]->setChecked(true);
@@ -426,11 +427,11 @@ QString Run::remove(QString &what)
             frmMain::setTextOf(m_w.txtSeek, probe.isEmpty() ? QStringLiteral("猫") : probe);
             m_w.cmdSeek_Click();
         }
-        if (list->count() > 0) {
-            list->setCurrentRow(pick(list->count()));
-            title = list->currentItem()->text();
+        if (const int count = list->model()->rowCount(); count > 0) {
+            list->setCurrentIndex(list->model()->index(pick(count), 0));
+            title = list->currentIndex().data().toString();
         } else {
-            list->setCurrentRow(-1);
+            list->setCurrentIndex(QModelIndex());
         }
     }
     m_kind = favourites ? QStringLiteral("delete favourite") : QStringLiteral("delete picture");

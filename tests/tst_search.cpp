@@ -261,6 +261,14 @@ void TestSearch::matchesAll_data()
     QTest::newRow("whole item") << QStringLiteral("abc") << QStringList {QStringLiteral("abc")} << true;
     QTest::newRow("term across a line break")
         << QStringLiteral("a\r\nb") << QStringList {QStringLiteral("a\r")} << true;
+    QTest::newRow("found after near misses") << QStringLiteral("abaaabc") << QStringList {QStringLiteral("abc")} << true;
+    QTest::newRow("near misses only") << QStringLiteral("abacad") << QStringList {QStringLiteral("ae")} << false;
+    QTest::newRow("term at the very end") << QStringLiteral("xyzab") << QStringList {QStringLiteral("ab")} << true;
+    QTest::newRow("first unit too late to fit") << QStringLiteral("xxxa") << QStringList {QStringLiteral("ab")} << false;
+    QTest::newRow("case differs") << QStringLiteral("ABC") << QStringList {QStringLiteral("abc")} << false;
+    QTest::newRow("beyond the basic plane") << QStringLiteral("x𠮷y") << QStringList {QStringLiteral("𠮷y")} << true;
+    QTest::newRow("same high surrogate, other character")
+        << QStringLiteral("x𠮟y") << QStringList {QStringLiteral("𠮷")} << false;
     // Positions past what a 16-bit index holds.
     const QString tail = QString(40000, QLatin1Char('.')) + QStringLiteral("モナー");
     QTest::newRow("occurrence beyond 32,767") << tail << QStringList {QStringLiteral("モナー")} << true;

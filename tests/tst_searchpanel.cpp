@@ -3,6 +3,7 @@
 #include "core/aplMain.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
+#include "ui/titlelist.h"
 #include "ui/platform.h"
 
 #include <QAction>
@@ -67,9 +68,14 @@ std::unique_ptr<frmMain> openSearchTab(test::Sandbox &box)
     return w;
 }
 
-void clickEntry(QListWidget *list, int row)
+QPoint entryCentre(const QAbstractItemView *list, int row)
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    return list->visualRect(list->model()->index(row, 0)).center();
+}
+
+void clickEntry(QAbstractItemView *list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entryCentre(list, row));
 }
 
 // Types the way an input method does: the text arrives committed, not as keys.
@@ -243,7 +249,7 @@ void TestSearchPanel::titleSearch()
     QCOMPARE(itemTexts(w->lstSeek), expected);
     QCOMPARE(SeekTip, qint16(1));
     QCOMPARE(w->lstSeek->currentRow(), -1);
-    QVERIFY(w->lstSeek->selectedItems().isEmpty());
+    QVERIFY(w->lstSeek->selectionModel()->selectedIndexes().isEmpty());
     QCOMPARE(QApplication::focusWidget(), w->cmdSeek);
     QCOMPARE(w->cursor().shape(), Qt::ArrowCursor); // back to the default pointer
     QCOMPARE(w->windowTitle(), QStringLiteral("Kurvel"));
@@ -344,7 +350,7 @@ void TestSearchPanel::tabbingIntoResultsChoosesNothing()
 
     QTest::keyClick(w->cmdSeek, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w->lstSeek);
-    QVERIFY(w->lstSeek->selectedItems().isEmpty());
+    QVERIFY(w->lstSeek->selectionModel()->selectedIndexes().isEmpty());
     QCOMPARE(w->windowTitle(), QStringLiteral("Kurvel"));
     QCOMPARE(w->CurrentTitle, shownBefore);
 
@@ -684,7 +690,7 @@ void TestSearchPanel::resultClick()
     QTest::mouseClick(w->optSeek[option], Qt::LeftButton);
     frmMain::setTextOf(w->txtSeek, text);
     w->cmdSeek->click();
-    QCOMPARE(w->lstSeek->item(0)->text(), title);
+    QCOMPARE(w->lstSeek->text(0), title);
     w->LoadMojie(QStringLiteral("B 犬"));
 
     CaptionLog captions(w.get());
@@ -705,8 +711,7 @@ void TestSearchPanel::resultDoubleClickCopiesSilently()
     QApplication::clipboard()->setText(QStringLiteral("before"));
 
     clickEntry(w->lstSeek, 2);
-    QTest::mouseDClick(
-        w->lstSeek->viewport(), Qt::LeftButton, {}, w->lstSeek->visualItemRect(w->lstSeek->item(2)).center());
+    QTest::mouseDClick(w->lstSeek->viewport(), Qt::LeftButton, {}, entryCentre(w->lstSeek, 2));
 
     QCOMPARE(w->previewText(), BothC);
     QCOMPARE(QApplication::clipboard()->text(), BothC);

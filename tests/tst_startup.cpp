@@ -2,6 +2,7 @@
 #include "core/codec.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
+#include "ui/titlelist.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
 

@@ -7,6 +7,7 @@
 #include "ui/forms.h"
 #include "ui/pictures.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 
 #include <QAction>
 #include <QApplication>

@@ -25,6 +25,7 @@ class QTreeWidgetItem;
 class WebPreview;
 namespace kurvel::views {
 class ListFilter;
+class TitleList;
 }
 
 // The main window. Controls carry the names the rest of the program and the
@@ -49,7 +50,7 @@ public:
     QPlainTextEdit *txtSeek = nullptr;
     QPushButton *cmdSeek = nullptr;
     QPushButton *cmdSeekEx = nullptr;
-    QListWidget *lstSeek = nullptr;
+    kurvel::views::TitleList *lstSeek = nullptr;
     QTabWidget *sstPreview = nullptr;
     QPlainTextEdit *txtPreview = nullptr;
     WebPreview *wbrPreview = nullptr;
@@ -210,7 +211,7 @@ private:
     // Reports the error of a step, if any; true when there was none.
     bool succeeded(const QString &error);
     void disableForMissingData(const QString &firstLine);
-    void removeSelectedEntry(QListWidget *list, QString *title);
+    void removeSelectedEntry(QAbstractItemView *list, QString *title);
     // Imports with a progress window; the lists show the result.
     void importTemplates(const QList<kurvel::Catalogue::TemplateFile> &files);
     QTreeWidgetItem *findNode(const QString &key) const;

@@ -4,6 +4,7 @@
 #include "ui/WebPreview.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 #include "ui/views.h"
 
 #include <QEvent>

@@ -4,6 +4,7 @@
 #include "ui/frmMain.h"
 #include "ui/pictures.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 #include "ui/views.h"
 
 #include <QAction>
@@ -195,7 +196,10 @@ void frmMain::buildControls()
     cmdSeek->setObjectName(QStringLiteral("cmdSeek"));
     cmdSeekEx = new QPushButton(QStringLiteral("データ検索(&T)"), seekPage);
     cmdSeekEx->setObjectName(QStringLiteral("cmdSeekEx"));
-    lstSeek = makeList(seekPage, "lstSeek");
+    lstSeek = new views::TitleList(seekPage);
+    lstSeek->setObjectName(QStringLiteral("lstSeek"));
+    lstSeek->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstSeek->setUniformItemSizes(true);
 
     splView = new views::PaneHandle(
         central,
@@ -251,8 +255,8 @@ void frmMain::buildControls()
     connect(lstDorsel, &QListWidget::itemDoubleClicked, this, &frmMain::lstDorsel_DblClick);
     connect(lstDorselFav, &QListWidget::currentRowChanged, this, &frmMain::lstDorselFav_Click);
     connect(lstDorselFav, &QListWidget::itemDoubleClicked, this, &frmMain::lstDorselFav_DblClick);
-    connect(lstSeek, &QListWidget::currentRowChanged, this, &frmMain::lstSeek_Click);
-    connect(lstSeek, &QListWidget::itemDoubleClicked, this, &frmMain::lstSeek_DblClick);
+    connect(lstSeek, &views::TitleList::currentRowChanged, this, &frmMain::lstSeek_Click);
+    connect(lstSeek, &QListView::doubleClicked, this, &frmMain::lstSeek_DblClick);
     connect(lstRecent, &QListWidget::currentRowChanged, this, &frmMain::lstRecent_Click);
     connect(lstRecent, &QListWidget::itemDoubleClicked, this, &frmMain::lstRecent_DblClick);
     // An entry chosen among those a filter found is the list's entry.

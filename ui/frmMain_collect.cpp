@@ -8,6 +8,7 @@
 #include "core/postsize.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 #include "ui/views.h"
 
 #include <QAction>
@@ -50,7 +51,10 @@ frmMain::Picked frmMain::picked() const
         fromList(lstDorselFav, true);
         break;
     case 3:
-        fromList(lstSeek, optSeek[1]->isChecked());
+        if (lstSeek->currentRow() >= 0) {
+            p.title = lstSeek->currentText();
+            p.favourite = optSeek[1]->isChecked();
+        }
         break;
     case RecentTab:
         if (const QListWidgetItem *item = lstRecent->currentItem()) {

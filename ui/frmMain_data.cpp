@@ -3,6 +3,7 @@
 #include "ui/frmMain.h"
 #include "ui/frmSave.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 
 #include <QListWidget>
 #include <QRadioButton>
@@ -23,14 +24,14 @@ void frmMain::mnuTitleIndex_Click()
     setBusy(false);
 }
 
-void frmMain::removeSelectedEntry(QListWidget *list, QString *title)
+void frmMain::removeSelectedEntry(QAbstractItemView *list, QString *title)
 {
-    const int row = list->currentRow();
-    if (row < 0)
+    const QModelIndex current = list->currentIndex();
+    if (!current.isValid())
         return;
-    *title = list->item(row)->text();
+    *title = current.data().toString();
     const QSignalBlocker block(list);
-    delete list->takeItem(row);
+    list->model()->removeRow(current.row());
     // The view moves the selection to the next entry without showing it; a
     // second Delete would then remove a picture the user never saw.
     list->setCurrentIndex(QModelIndex());

@@ -3,6 +3,7 @@
 #include "search/search.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 #include "ui/views.h"
 
 #include <QElapsedTimer>
@@ -16,29 +17,17 @@
 
 using namespace kurvel;
 
-namespace {
-
-void showResults(QListWidget *list, const QStringList &titles)
-{
-    const QSignalBlocker block(list);
-    list->addItems(titles);
-    // No entry is current, so focus arriving by Tab marks none and loads
-    // nothing: only the user's own choice of an entry does.
-    list->setCurrentIndex(QModelIndex());
-}
-
-} // namespace
-
 void frmMain::cmdSeek_Click()
 {
     const QString text = textOf(txtSeek);
     if (text.isEmpty())
         return;
     const QStringList terms = search::splitTerms(text);
-    lstSeek->clear();
     setBusy(true);
     QListWidget *source = optSeek[0]->isChecked() ? lstDorsel : lstDorselFav;
-    showResults(lstSeek, search::titleSearch(views::entryTexts(source), terms));
+    // No entry is current, so focus arriving by Tab marks none and loads
+    // nothing: only the user's own choice of an entry does.
+    lstSeek->setTexts(search::titleSearch(views::entryTexts(source), terms));
     stbCountPanel->setText(QStringLiteral("検索結果: %1件").arg(lstSeek->count()));
     SeekTip = 1;
     setBusy(false);
@@ -57,7 +46,6 @@ void frmMain::cmdSeekEx_Click()
         return;
 
     const QStringList terms = search::splitTerms(textOf(txtSeek));
-    lstSeek->clear();
     setBusy(true);
     const bool collection = optSeek[0]->isChecked();
     const QStringList source = views::entryTexts(collection ? lstDorsel : lstDorselFav);
@@ -75,7 +63,7 @@ void frmMain::cmdSeekEx_Click()
         }
     };
     const auto fetch = [&](const QString &title) { return m_catalogue.pictureView(title, !collection); };
-    showResults(lstSeek, search::dataSearch(source, terms, fetch, progress));
+    lstSeek->setTexts(search::dataSearch(source, terms, fetch, progress));
     stbCountPanel->setText(QStringLiteral("検索結果: %1件").arg(lstSeek->count()));
     // Every title was looked up, the last one last.
     if (!source.isEmpty())
@@ -110,8 +98,8 @@ void frmMain::optSeek_Click(int index)
 
 void frmMain::lstSeek_Click()
 {
-    if (const QListWidgetItem *item = lstSeek->currentItem())
-        chooseTitle(item->text(), !optSeek[0]->isChecked());
+    if (lstSeek->currentRow() >= 0)
+        chooseTitle(lstSeek->currentText(), !optSeek[0]->isChecked());
 }
 
 void frmMain::lstSeek_DblClick()

@@ -3,6 +3,7 @@
 #include "ui/dialogs.h"
 #include "ui/frmMain.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 #include "ui/views.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ void frmMain::mnuExport_Click()
         favourites = true;
         break;
     case 3:
-        titles = views::entryTexts(lstSeek);
+        titles = lstSeek->texts();
         favourites = optSeek[1]->isChecked();
         break;
     default:
