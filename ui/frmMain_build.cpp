@@ -200,6 +200,10 @@ void frmMain::buildControls()
     lstSeek->setObjectName(QStringLiteral("lstSeek"));
     lstSeek->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSeek->setUniformItemSizes(true);
+    // Laid out a batch at a time, as the filter's list: the first results
+    // show at once, however many were found.
+    lstSeek->setLayoutMode(QListView::Batched);
+    lstSeek->setBatchSize(4096);
 
     splView = new views::PaneHandle(
         central,
