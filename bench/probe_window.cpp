@@ -1,7 +1,8 @@
 // The window on a collection of any size, through its handlers as a user
 // drives them, with each figure printed as "name value" (medians, ms):
 //   title_search      cmdSeek over the whole title list, two words, to its
-//                     results painted
+//                     results painted; and the first alone, which makes the
+//                     titles' signatures
 //   data_search       cmdSeekEx over the whole collection, two words, its
 //                     progress caption painted as the user sees it
 //   click_after_change  the first click on the list's last title after a
@@ -214,6 +215,7 @@ int main(int argc, char **argv)
     std::printf("titles %d, title search finds %lld, data search %lld, filter %lld\n", w.lstDorsel->count(),
         qlonglong(titleFound), qlonglong(dataFound), qlonglong(filterFound));
     std::printf("title_search_ms %.2f\n", median(title));
+    std::printf("title_search_first_ms %.2f\n", title.front());
     std::printf("data_search_ms %.1f\n", median(search));
     std::printf("click_after_change_ms %.2f\n", median(click));
     std::printf("delete_ms %.1f\n", median(del));

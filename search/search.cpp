@@ -78,7 +78,7 @@ auto inTwoHalves(qsizetype count, const Range &range, const std::function<void(q
     return found;
 }
 
-// The entries of source that keep() takes, in order.
+// The entries of source whose position keep() takes, in order.
 template<class Keep>
 QStringList filter(const QStringList &source, const Keep &keep, const std::function<void(qsizetype)> &report)
 {
@@ -89,7 +89,7 @@ QStringList filter(const QStringList &source, const Keep &keep, const std::funct
             for (qsizetype i = from; i < to; ++i) {
                 if (tick && (i - from) % ProgressStep == 0)
                     tick(i - from);
-                if (keep(source.at(i)))
+                if (keep(i))
                     found.append(source.at(i));
             }
             return found;
@@ -99,9 +99,37 @@ QStringList filter(const QStringList &source, const Keep &keep, const std::funct
 
 } // namespace
 
-QStringList titleSearch(const QStringList &source, const QStringList &terms)
+quint64 signatureOf(QStringView text)
 {
-    return filter(source, [&](const QString &title) { return matchesAll(title, terms); }, {});
+    quint64 bits = 0;
+    // Fibonacci hashing: neighbouring code points (a syllabary) spread out.
+    for (const QChar c : text)
+        bits |= quint64(1) << ((c.unicode() * 40503u & 0xffffu) >> 10);
+    return bits;
+}
+
+QList<quint64> signaturesOf(const QStringList &texts)
+{
+    return inTwoHalves(texts.size(),
+        [&](qsizetype from, qsizetype to, const std::function<void(qsizetype)> &) {
+            QList<quint64> signatures;
+            signatures.reserve(to - from);
+            for (qsizetype i = from; i < to; ++i)
+                signatures << signatureOf(texts.at(i));
+            return signatures;
+        },
+        {});
+}
+
+QStringList titleSearch(const QStringList &source, const QStringList &terms, const QList<quint64> *signatures)
+{
+    if (!signatures || signatures->size() != source.size())
+        return filter(source, [&](qsizetype i) { return matchesAll(source.at(i), terms); }, {});
+    quint64 needed = 0;
+    for (const QString &term : terms)
+        needed |= signatureOf(term);
+    return filter(source,
+        [&](qsizetype i) { return (signatures->at(i) & needed) == needed && matchesAll(source.at(i), terms); }, {});
 }
 
 QStringList dataSearchWith(
@@ -112,7 +140,7 @@ QStringList dataSearchWith(
     if (progress)
         report = [&](qsizetype done) { progress(done, count); };
     return filter(
-        source, [&](const QString &title) { return matchesAll(fetch(title), terms); }, report);
+        source, [&](qsizetype i) { return matchesAll(fetch(source.at(i)), terms); }, report);
 }
 
 QStringList filterWords(const QString &text)

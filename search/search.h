@@ -46,9 +46,18 @@ private:
     std::vector<std::vector<int>> m_rows; // by code unit
 };
 
+// A text's code units folded into 64 bits, a bit each. A term can only be in
+// a text whose signature holds every bit of the term's: most titles that lack
+// it are passed over without being read.
+quint64 signatureOf(QStringView text);
+// signatureOf each text, in order; a long list in two halves at once.
+QList<quint64> signaturesOf(const QStringList &texts);
+
 // Titles of the source that match, in source order, duplicates kept; a long
-// list is searched in two halves at once.
-QStringList titleSearch(const QStringList &source, const QStringList &terms);
+// list is searched in two halves at once. With signatures (signatureOf each
+// title of source, in order), titles that cannot match are not read.
+QStringList titleSearch(
+    const QStringList &source, const QStringList &terms, const QList<quint64> *signatures = nullptr);
 
 // Titles whose fetched body matches, in source order. fetch(title) returns
 // the body (empty when there is none). From ParallelFrom titles on, the list

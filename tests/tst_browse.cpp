@@ -3,8 +3,8 @@
 #include "testsupport.h"
 #include "ui/WebPreview.h"
 #include "ui/frmMain.h"
-#include "ui/titlelist.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -5,10 +5,10 @@
 #include "core/codec.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
-#include "ui/titlelist.h"
 #include "ui/frmSetting.h"
 #include "ui/layout.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "store/records.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
-#include "ui/titlelist.h"
 #include "ui/frmSave.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 
 #include <QApplication>
 #include <QComboBox>

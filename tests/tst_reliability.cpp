@@ -6,9 +6,9 @@
 #include "core/fileio.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
-#include "ui/titlelist.h"
 #include "ui/frmSave.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
 
 #include <QApplication>
 #include <QDir>
@@ -788,8 +788,8 @@ void TestReliability::crashSafety()
                 const QByteArray agrees = isNew ? QByteArray("v1\r\n") : QByteArray("v0\r\n");
                 if (secondNow != agrees) {
                     QVERIFY2(isNew != struckWritesNew,
-                        qPrintable(QStringLiteral("round %1: the collection was put in place before the index")
-                                       .arg(round)));
+                        qPrintable(
+                            QStringLiteral("round %1: the collection was put in place before the index").arg(round)));
                     QCOMPARE(secondNow, struckWritesNew ? QByteArray("v1\r\n") : QByteArray("v0\r\n"));
                     ++betweenRenames;
                 }

@@ -261,10 +261,12 @@ void TestSearch::matchesAll_data()
     QTest::newRow("whole item") << QStringLiteral("abc") << QStringList {QStringLiteral("abc")} << true;
     QTest::newRow("term across a line break")
         << QStringLiteral("a\r\nb") << QStringList {QStringLiteral("a\r")} << true;
-    QTest::newRow("found after near misses") << QStringLiteral("abaaabc") << QStringList {QStringLiteral("abc")} << true;
+    QTest::newRow("found after near misses")
+        << QStringLiteral("abaaabc") << QStringList {QStringLiteral("abc")} << true;
     QTest::newRow("near misses only") << QStringLiteral("abacad") << QStringList {QStringLiteral("ae")} << false;
     QTest::newRow("term at the very end") << QStringLiteral("xyzab") << QStringList {QStringLiteral("ab")} << true;
-    QTest::newRow("first unit too late to fit") << QStringLiteral("xxxa") << QStringList {QStringLiteral("ab")} << false;
+    QTest::newRow("first unit too late to fit")
+        << QStringLiteral("xxxa") << QStringList {QStringLiteral("ab")} << false;
     QTest::newRow("case differs") << QStringLiteral("ABC") << QStringList {QStringLiteral("abc")} << false;
     QTest::newRow("beyond the basic plane") << QStringLiteral("x𠮷y") << QStringList {QStringLiteral("𠮷y")} << true;
     QTest::newRow("same high surrogate, other character")
@@ -340,6 +342,8 @@ void TestSearch::titleSearch_data()
     QTest::newRow("nothing found") << pets << QStringLiteral("モナー\r\nしぃ") << QStringList {};
     QTest::newRow("typed wave dash finds the stored tilde") << QStringList {QStringLiteral("波～だ"),
         QStringLiteral("波-だ")} << QStringLiteral("波〜") << QStringList {QStringLiteral("波～だ")};
+    QTest::newRow("beyond the basic plane") << QStringList {QStringLiteral("𠮷野家"), QStringLiteral("𠮟る")}
+                                            << QStringLiteral("𠮷") << QStringList {QStringLiteral("𠮷野家")};
     const QString longTitle = QString(40000, QLatin1Char('x')) + QStringLiteral("モナー");
     QTest::newRow("word far into a long title")
         << QStringList {QStringLiteral("モナ"), longTitle} << QStringLiteral("モナー") << QStringList {longTitle};
@@ -351,6 +355,11 @@ void TestSearch::titleSearch()
     QFETCH(QString, text);
     QFETCH(QStringList, found);
     QCOMPARE(search::titleSearch(source, search::splitTerms(text)), found);
+    // The titles' signatures only pass over titles, never change what is found.
+    QList<quint64> signatures;
+    for (const QString &title : source)
+        signatures << search::signatureOf(title);
+    QCOMPARE(search::titleSearch(source, search::splitTerms(text), &signatures), found);
 }
 
 void TestSearch::dataSearch_data()
@@ -446,6 +455,14 @@ void TestSearch::listsBeyond16BitCounts()
         (QStringList {QStringLiteral("t6999"), QStringLiteral("t69990"), QStringLiteral("t69991"),
             QStringLiteral("t69992"), QStringLiteral("t69993"), QStringLiteral("t69994"), QStringLiteral("t69995"),
             QStringLiteral("t69996"), QStringLiteral("t69997"), QStringLiteral("t69998"), QStringLiteral("t69999")}));
+    // Each half reads the signatures of its own titles; made in two halves too.
+    QList<quint64> signatures;
+    for (const QString &title : std::as_const(source))
+        signatures << search::signatureOf(title);
+    QCOMPARE(search::signaturesOf(source), signatures);
+    QCOMPARE(search::titleSearch(source, search::splitTerms(QStringLiteral("t6999")), &signatures), titles);
+    QCOMPARE(search::titleSearch(source, search::splitTerms(QStringLiteral("t69999")), &signatures),
+        QStringList {QStringLiteral("t69999")});
 
     // Long enough to be searched in two halves at once: the results still
     // come in source order, and progress comes on this thread, growing.

@@ -3,8 +3,9 @@
 #include "core/aplMain.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
-#include "ui/titlelist.h"
 #include "ui/platform.h"
+#include "ui/titlelist.h"
+#include "ui/views.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,6 +183,8 @@ private slots:
     void titleSearch();
     void searchFollowsTheList_data();
     void searchFollowsTheList();
+    void signaturesFollowTheList_data();
+    void signaturesFollowTheList();
     void emptySearchTextIsRefused_data();
     void emptySearchTextIsRefused();
     void tabbingIntoResultsChoosesNothing();
@@ -306,6 +309,52 @@ void TestSearchPanel::searchFollowsTheList()
     }
     platform::script::takeMessages();
     QCOMPARE(search(), expected);
+}
+
+// The titles' signatures are kept beside the list's texts and must stay row
+// for row with them, or a title search would pass over titles it should find.
+void TestSearchPanel::signaturesFollowTheList_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("signedBefore"); // the signatures made before the change
+    for (const bool signedBefore : {true, false}) {
+        for (const char *change : {"insert", "remove", "rename", "clear and fill"})
+            QTest::addRow("%s%s", change, signedBefore ? ", signed before" : "")
+                << QString::fromLatin1(change) << signedBefore;
+    }
+}
+
+void TestSearchPanel::signaturesFollowTheList()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, signedBefore);
+    QListWidget list;
+    list.addItems({QStringLiteral("モナー"), QStringLiteral("ギコ"), QStringLiteral("しぃ")});
+    if (signedBefore)
+        views::entrySignatures(&list);
+    else
+        views::entryTexts(&list);
+
+    if (change == QLatin1String("insert")) {
+        list.insertItem(1, QStringLiteral("𠮷野家"));
+    } else if (change == QLatin1String("remove")) {
+        delete list.takeItem(0);
+    } else if (change == QLatin1String("rename")) {
+        list.item(2)->setText(QStringLiteral("ぞぬ"));
+    } else {
+        list.clear();
+        list.addItems({QStringLiteral("A"), QStringLiteral("B")});
+    }
+
+    QList<quint64> expected;
+    for (const QString &title : itemTexts(&list))
+        expected << search::signatureOf(title);
+    QCOMPARE(views::entryTexts(&list), itemTexts(&list));
+    QCOMPARE(views::entrySignatures(&list), expected);
+    // And a search over them finds what is there now.
+    QCOMPARE(
+        search::titleSearch(views::entryTexts(&list), {list.item(0)->text()}, &views::entrySignatures(&list)).value(0),
+        list.item(0)->text());
 }
 
 void TestSearchPanel::emptySearchTextIsRefused_data()

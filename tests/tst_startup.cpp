@@ -2,9 +2,9 @@
 #include "core/codec.h"
 #include "testsupport.h"
 #include "ui/frmMain.h"
-#include "ui/titlelist.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
+#include "ui/titlelist.h"
 
 #include <QAction>
 #include <QApplication>

@@ -73,6 +73,7 @@ for set in big 300k; do
     echo "click_after_change_$set $(get click_after_change_ms)ms <16ms"
     echo "data_search_$set $(get data_search_ms)ms <500ms"
     echo "title_search_$set $(get title_search_ms)ms <16ms"
+    echo "title_search_first_$set $(get title_search_first_ms)ms (the first, once; not a median)"
     echo "filter_keystroke_$set $(get filter_keystroke_ms)ms <16ms"
     echo "filter_first_keystroke_$set $(get filter_first_keystroke_ms)ms <16ms"
     echo "filter_ready_$set $(get filter_ready_ms)ms (once, on coming to the box)"

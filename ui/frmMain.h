@@ -26,7 +26,7 @@ class WebPreview;
 namespace kurvel::views {
 class ListFilter;
 class TitleList;
-}
+} // namespace kurvel::views
 
 // The main window. Controls carry the names the rest of the program and the
 // tests know them by; handlers are public slots named control_event.

@@ -27,7 +27,7 @@ void frmMain::cmdSeek_Click()
     QListWidget *source = optSeek[0]->isChecked() ? lstDorsel : lstDorselFav;
     // No entry is current, so focus arriving by Tab marks none and loads
     // nothing: only the user's own choice of an entry does.
-    lstSeek->setTexts(search::titleSearch(views::entryTexts(source), terms));
+    lstSeek->setTexts(search::titleSearch(views::entryTexts(source), terms, &views::entrySignatures(source)));
     stbCountPanel->setText(QStringLiteral("検索結果: %1件").arg(lstSeek->count()));
     SeekTip = 1;
     setBusy(false);

@@ -133,13 +133,18 @@ public:
         connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
             if (m_stale)
                 return;
-            for (int row = first; row <= last; ++row)
+            for (int row = first; row <= last; ++row) {
                 m_texts.insert(row, m_list->item(row)->text());
+                if (m_signed)
+                    m_signatures.insert(row, search::signatureOf(m_texts.at(row)));
+            }
         });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
             if (m_stale)
                 return;
             m_texts.remove(first, last - first + 1);
+            if (m_signed)
+                m_signatures.remove(first, last - first + 1);
         });
         connect(model, &QAbstractItemModel::rowsMoved, this, stale);
         connect(model, &QAbstractItemModel::dataChanged, this, stale);
@@ -154,14 +159,27 @@ public:
             for (int i = 0; i < m_list->count(); ++i)
                 m_texts << m_list->item(i)->text();
             m_stale = false;
+            m_signed = false;
         }
         return m_texts;
+    }
+    // Made when first asked for, then kept with the texts.
+    const QList<quint64> &signatures()
+    {
+        texts();
+        if (!m_signed) {
+            m_signatures = search::signaturesOf(m_texts);
+            m_signed = true;
+        }
+        return m_signatures;
     }
 
 private:
     QListWidget *m_list;
     QStringList m_texts;
+    QList<quint64> m_signatures; // search::signatureOf each text
     bool m_stale = true;
+    bool m_signed = false;
 };
 
 EntryTexts *entryTextsOf(QListWidget *list)
@@ -181,6 +199,11 @@ EntryTexts *entryTextsOf(QListWidget *list)
 const QStringList &entryTexts(QListWidget *list)
 {
     return entryTextsOf(list)->texts();
+}
+
+const QList<quint64> &entrySignatures(QListWidget *list)
+{
+    return entryTextsOf(list)->signatures();
 }
 
 // The entries of a list a filter found, by their rows in the list.

@@ -88,6 +88,8 @@ private:
 // The texts of a list's entries, read once and kept until the list changes:
 // reading 300,000 entries out of the widget costs more than searching them.
 const QStringList &entryTexts(QListWidget *list);
+// search::signatureOf each of those texts, kept the same way.
+const QList<quint64> &entrySignatures(QListWidget *list);
 
 class FilterModel;
 
