@@ -101,8 +101,24 @@ file_menu() {
     return 1
 }
 
+# Closes the open-file dialog and waits until it is gone. The key goes to the
+# dialog itself: while it is up, the main window refuses keys, and a slow
+# machine can bring the dialog up late, after the focus went back.
+close_open_dialog() {
+    local dialog
+    for _ in $(seq 30); do
+        dialog=$(window_named 開く)
+        [ -z "$dialog" ] && return 0
+        timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+        xdotool key Escape
+        sleep 0.3
+    done
+    fail "the open-file dialog did not close; windows: $(names | tr '\n' ' ')"
+}
+
 quit() {
     local attempt
+    close_open_dialog
     for attempt in 1 2 3; do
         file_menu q || true
         for _ in $(seq 50); do
@@ -117,6 +133,16 @@ quit() {
 }
 
 names() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null || true; }
+
+# A visible window with this very name. Matched here: xdotool's own pattern
+# does not find a Japanese name.
+window_named() {
+    local w
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
+    done
+    return 0
+}
 
 stored() { tr -d '\r' <"$ini" | awk -F= -v k="$1" '$1 == k { print $2 }'; }
 
@@ -162,8 +188,10 @@ for attempt in 1 2 3; do
 done
 names | grep -qx '開く' || fail "no open-file dialog titled 開く; windows: $(names | tr '\n' ' ')"
 echo "the open-file dialog is titled 開く"
-xdotool key Escape
-sleep 0.5
+close_open_dialog
+# One asked for again while the first was slow to come shows now or never.
+sleep 1
+close_open_dialog
 
 # In the tree, その他 (the last category, for titles no category names)
 # opened: the long title is the row below it. Under the mouse, its tooltip
