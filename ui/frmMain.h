@@ -215,7 +215,7 @@ private:
     // Imports with a progress window; the lists show the result.
     void importTemplates(const QList<kurvel::Catalogue::TemplateFile> &files);
     QTreeWidgetItem *findNode(const QString &key) const;
-    // A tree node with its key and image; icon, when given, saves loading the image again.
+    // A tree node with its key and image.
     static QTreeWidgetItem *newNode(const QString &text, const QString &key, const QString &imageKey);
     // Puts titles, already sorted as the list shows them, in its place.
     void fillTitleList(QListWidget *list, const QStringList &titles);

@@ -29,9 +29,9 @@ using namespace kurvel;
 frmMain::Picked frmMain::picked() const
 {
     Picked p;
-    const auto fromList = [&p](const QListWidget *list, bool favourite) {
-        if (const QListWidgetItem *item = list->currentItem()) {
-            p.title = item->text();
+    const auto fromList = [&p](const QAbstractItemView *list, bool favourite) {
+        if (const QModelIndex current = list->currentIndex(); current.isValid()) {
+            p.title = current.data().toString();
             p.favourite = favourite;
         }
     };
@@ -51,10 +51,7 @@ frmMain::Picked frmMain::picked() const
         fromList(lstDorselFav, true);
         break;
     case 3:
-        if (lstSeek->currentRow() >= 0) {
-            p.title = lstSeek->currentText();
-            p.favourite = optSeek[1]->isChecked();
-        }
+        fromList(lstSeek, optSeek[1]->isChecked());
         break;
     case RecentTab:
         if (const QListWidgetItem *item = lstRecent->currentItem()) {

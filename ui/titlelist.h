@@ -3,9 +3,9 @@
 #include <QListView>
 #include <QStringList>
 
-namespace kurvel::views {
+class QStringListModel;
 
-class TitleModel;
+namespace kurvel::views {
 
 // A list of titles held as one string list. A search shows its 300,000
 // results and lets the last ones go at once, where a list widget makes and
@@ -19,9 +19,9 @@ public:
 
     int count() const;
     QString text(int row) const;
-    const QStringList &texts() const;
+    QStringList texts() const;
     // The new entries, none of them current.
-    void setTexts(QStringList texts);
+    void setTexts(const QStringList &texts);
     void addItem(const QString &text);
     void clear();
     int currentRow() const;
@@ -33,7 +33,7 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    TitleModel *m_model;
+    QStringListModel *m_model;
 };
 
 } // namespace kurvel::views
